@@ -1,0 +1,21 @@
+#include "engine/core/AsyncOperation.h"
+
+#include <algorithm>
+
+#include "engine/core/detail/Guard.h"
+
+namespace engine {
+
+void AsyncOperation::SetProgress(float progress) {
+  if (done_) return;
+  progress_ = std::clamp(progress, 0.0f, 0.999f);
+}
+
+void AsyncOperation::Complete() {
+  if (done_) return;
+  done_ = true;
+  progress_ = 1.0f;
+  detail::Guard([this] { completed.Invoke(*this); });
+}
+
+}  // namespace engine

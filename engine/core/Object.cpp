@@ -1,0 +1,24 @@
+#include "engine/core/Object.h"
+
+#include "engine/core/Context.h"
+#include "engine/core/detail/World.h"
+
+namespace engine {
+
+const TypeInfo& Object::StaticType() {
+  static const TypeInfo info{"Object", "Engine.Object", nullptr, 0};
+  return info;
+}
+
+Object::Object() : context_(&Context::Current()), life_(std::make_shared<char>(0)) {
+  instanceId_ = context_->World().NextInstanceId();
+}
+
+Object::Object(const Object& other)
+    : name_(other.name_), context_(&Context::Current()), life_(std::make_shared<char>(0)) {
+  instanceId_ = context_->World().NextInstanceId();
+}
+
+Object::~Object() = default;
+
+}  // namespace engine
