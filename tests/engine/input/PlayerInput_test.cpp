@@ -1,0 +1,67 @@
+#include "engine/input/PlayerInput.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Context.h"
+#include "engine/core/GameObject.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/PlayerActions.h"
+
+namespace {
+
+using engine::InputAction;
+using engine::PlayerActions;
+
+class PlayerInputTest : public ::testing::Test {
+ protected:
+  static engine::ContextOptions Quiet() {
+    engine::ContextOptions o;
+    o.echoLog = false;
+    return o;
+  }
+  engine::Context ctx{Quiet()};
+  engine::Context::Scope scope{ctx};
+  engine::InputSystem& input = engine::InputSystem::Current();
+  void Frame() { ctx.Frame(0.02f); }
+};
+
+TEST_F(PlayerInputTest, DefaultActionsReachCallbacksOnlyWhileTheComponentIsOn) {
+  engine::Ref<engine::GameObject> go = engine::GameObject::Create("Player");
+  engine::Ref<engine::PlayerInput> pi = go->AddComponent<engine::PlayerInput>();
+  for (InputAction& a : PlayerActions::Create()) pi->AddAction(a);
+  ASSERT_NE(pi->FindAction(PlayerActions::UtilityUp), nullptr);
+  EXPECT_EQ(pi->FindAction("Nope"), nullptr);
+
+  std::vector<std::string> fed;
+  auto feed = [&](std::string_view name) {
+    pi->action(name).performed.Subscribe([&fed, name](const InputAction::CallbackContext& c) {
+      if (c.performed() && c.action().WasPerformedThisFrame()) fed.emplace_back(name);
+    });
+  };
+  for (std::string_view n : {PlayerActions::Dash, PlayerActions::FireDown, PlayerActions::FireUp,
+                             PlayerActions::SwitchWeapon, PlayerActions::Move}) {
+    feed(n);
+  }
+
+  input.mouse().Press(engine::MouseButton::Left);
+  input.keyboard().Press(engine::Key::Space);
+  Frame();
+  input.mouse().Release(engine::MouseButton::Left);
+  input.gamepad().SetStick(engine::GamepadStick::Left, {0, 1});
+  Frame();
+  EXPECT_EQ(fed, (std::vector<std::string>{"FireDown", "Dash", "FireUp", "Move"}));
+
+  // Switched off (a character run by another device): nothing arrives.
+  fed.clear();
+  pi->SetEnabled(false);
+  input.keyboard().Press(engine::Key::Q);
+  input.gamepad().SetStick(engine::GamepadStick::Left, {1, 0});
+  Frame();
+  EXPECT_TRUE(fed.empty());
+  EXPECT_FALSE(pi->action(PlayerActions::Move).enabled());
+}
+
+}  // namespace
