@@ -1,0 +1,43 @@
+#include "engine/render/TrailRenderer.h"
+
+#include "engine/core/Context.h"
+#include "engine/core/Destroy.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/render/RenderSystem.h"
+
+namespace engine {
+
+TrailRenderer::~TrailRenderer() = default;
+
+Vector3 TrailRenderer::GetPosition(int index) const {
+  if (index < 0 || index >= positionCount()) return Vector3::zero();
+  return (*points_)[static_cast<std::size_t>(index)].position;
+}
+
+void TrailRenderer::StepTrail() {
+  const double now = Time::timeAsDouble();
+  std::vector<Point>& points = *points_;
+  std::erase_if(points, [&](const Point& p) { return now - p.born >= time_; });
+  const Vector3 here = transform().position();
+  if (*lastMove_ < 0.0) *lastMove_ = now;
+  if (emitting_) {
+    const float minSqr = minVertexDistance_ * minVertexDistance_;
+    if (points.empty() || (here - points.back().position).sqrMagnitude() >= minSqr) {
+      if (!points.empty()) *lastMove_ = now;
+      points.push_back({here, now});
+    }
+  }
+  if (autodestruct_ && now - *lastMove_ >= time_) Destroy(gameObject());
+}
+
+void TrailRenderer::OnEnable() {
+  Context::Scope scope(OwnerContext());
+  RenderSystem::Current().AddTrail(*this);
+}
+void TrailRenderer::OnDisable() {
+  Context::Scope scope(OwnerContext());
+  RenderSystem::Current().RemoveTrail(*this);
+}
+
+}  // namespace engine
