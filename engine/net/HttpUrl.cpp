@@ -1,0 +1,70 @@
+#include "engine/net/HttpUrl.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+
+namespace engine {
+
+std::string HttpUrl::Origin() const {
+  const bool ipv6 = host.find(':') != std::string::npos;
+  return scheme + "://" + (ipv6 ? "[" + host + "]" : host) + ":" + std::to_string(port);
+}
+
+std::optional<HttpUrl> HttpUrl::Parse(std::string_view url) {
+  const auto schemeEnd = url.find("://");
+  if (schemeEnd == std::string_view::npos) return std::nullopt;
+  HttpUrl out;
+  out.scheme = std::string(url.substr(0, schemeEnd));
+  std::transform(out.scheme.begin(), out.scheme.end(), out.scheme.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (out.scheme == "http") {
+    out.port = 80;
+  } else if (out.scheme == "https") {
+    out.port = 443;
+  } else {
+    return std::nullopt;
+  }
+
+  std::string_view rest = url.substr(schemeEnd + 3);
+  const auto authorityEnd = rest.find_first_of("/?#");
+  std::string_view authority = rest.substr(0, authorityEnd);
+  std::string_view target = authorityEnd == std::string_view::npos ? std::string_view() : rest.substr(authorityEnd);
+  // User info is never sent by this client; drop it rather than treat it as the host.
+  if (const auto at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
+
+  std::string_view portText;
+  if (!authority.empty() && authority.front() == '[') {
+    const auto close = authority.find(']');
+    if (close == std::string_view::npos) return std::nullopt;
+    out.host = std::string(authority.substr(1, close - 1));
+    std::string_view after = authority.substr(close + 1);
+    if (!after.empty()) {
+      if (after.front() != ':') return std::nullopt;
+      portText = after.substr(1);
+    }
+  } else {
+    const auto colon = authority.rfind(':');
+    if (colon != std::string_view::npos) {
+      out.host = std::string(authority.substr(0, colon));
+      portText = authority.substr(colon + 1);
+    } else {
+      out.host = std::string(authority);
+    }
+  }
+  if (out.host.empty()) return std::nullopt;
+  if (!portText.empty()) {
+    int port = 0;
+    const auto [end, ec] = std::from_chars(portText.data(), portText.data() + portText.size(), port);
+    if (ec != std::errc() || end != portText.data() + portText.size() || port < 1 || port > 65535) return std::nullopt;
+    out.port = port;
+  }
+
+  // The fragment stays on this side.
+  if (const auto hash = target.find('#'); hash != std::string_view::npos) target = target.substr(0, hash);
+  out.target = std::string(target);
+  if (out.target.empty() || out.target.front() == '?') out.target.insert(0, "/");
+  return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,236 @@
+#include "engine/net/Http.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <thread>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Context.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/net/HttpUrl.h"
+#include "engine/net/testing/LoopbackHttpServer.h"
+
+namespace engine {
+namespace {
+
+HttpGetOptions Opts(int timeoutMs, std::size_t maxBodyBytes = 16u << 20, bool keepPrefix = false) {
+  HttpGetOptions o;
+  o.timeoutMs = timeoutMs;
+  o.maxBodyBytes = maxBodyBytes;
+  o.keepPrefix = keepPrefix;
+  return o;
+}
+
+ContextOptions QuietOptions() {
+  ContextOptions o;
+  o.echoLog = false;
+  return o;
+}
+
+using testing::Gate;
+using testing::LoopbackHttpServer;
+using testing::LoopbackResponse;
+
+struct UrlCase {
+  const char* text;
+  bool valid;
+  const char* origin;
+  const char* target;
+};
+
+TEST(HttpUrlTest, SplitsAbsoluteAddresses) {
+  const UrlCase cases[] = {
+      {"http://example.com", true, "http://example.com:80", "/"},
+      {"HTTP://example.com/api/json/utc/now", true, "http://example.com:80", "/api/json/utc/now"},
+      {"https://example.com:8443/a?b=1#frag", true, "https://example.com:8443", "/a?b=1"},
+      {"http://127.0.0.1:5000?x=1", true, "http://127.0.0.1:5000", "/?x=1"},
+      {"http://[::1]:81/p", true, "http://[::1]:81", "/p"},
+      {"http://user:pw@host/p", true, "http://host:80", "/p"},
+      {"ftp://example.com/", false, "", ""},
+      {"example.com/path", false, "", ""},
+      {"http:///path", false, "", ""},
+      {"http://host:0/", false, "", ""},
+      {"http://host:99999/", false, "", ""},
+      {"http://host:12ab/", false, "", ""},
+  };
+  for (const UrlCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto url = HttpUrl::Parse(c.text);
+    ASSERT_EQ(url.has_value(), c.valid);
+    if (!url) continue;
+    EXPECT_EQ(url->Origin(), c.origin);
+    EXPECT_EQ(url->target, c.target);
+  }
+}
+
+class HttpTest : public ::testing::Test {
+ protected:
+  HttpTest() : ctx(QuietOptions()), scope(ctx) { server.Start(); }
+  ~HttpTest() override {
+    gate.Open();
+    server.Stop();
+  }
+
+  Context ctx;
+  Context::Scope scope;
+  LoopbackHttpServer server;
+  Gate gate;
+};
+
+TEST_F(HttpTest, BlockingGetSortsAnswersIntoResultKinds) {
+  server.Serve("/ok", 200, "hello");
+  server.Serve("/missing", 404, "nope");
+  server.Serve("/odd", 299, "odd");
+  const std::string big(1000, 'x');
+  server.Serve("/big", 200, big);
+
+  HttpResponse ok = HttpGetBlocking(server.Url("/ok"));
+  EXPECT_EQ(ok.result, HttpResult::Success);
+  EXPECT_EQ(ok.status, 200);
+  EXPECT_EQ(ok.body, "hello");
+  EXPECT_TRUE(ok.error.empty());
+
+  HttpResponse missing = HttpGetBlocking(server.Url("/missing"));
+  EXPECT_EQ(missing.result, HttpResult::ProtocolError);
+  EXPECT_EQ(missing.status, 404);
+  EXPECT_EQ(missing.body, "nope");
+
+  EXPECT_EQ(HttpGetBlocking(server.Url("/odd")).status, 299);
+  EXPECT_EQ(HttpGetBlocking(server.Url("/unknown")).status, 404);
+
+  HttpResponse prefix = HttpGetBlocking(server.Url("/big"), Opts(10000, 80, true));
+  EXPECT_EQ(prefix.result, HttpResult::Success);
+  EXPECT_EQ(prefix.status, 200);
+  EXPECT_EQ(prefix.body, std::string(80, 'x'));
+
+  HttpResponse exact = HttpGetBlocking(server.Url("/big"), Opts(10000, 1000));
+  EXPECT_EQ(exact.result, HttpResult::Success);
+  EXPECT_EQ(exact.body.size(), 1000u);
+
+  HttpResponse tooBig = HttpGetBlocking(server.Url("/big"), Opts(10000, 999));
+  EXPECT_EQ(tooBig.result, HttpResult::DataProcessingError);
+  EXPECT_EQ(tooBig.status, 200);
+
+  EXPECT_EQ(HttpGetBlocking("not a url").result, HttpResult::ConnectionError);
+}
+
+TEST_F(HttpTest, BlockingGetReportsRefusedConnections) {
+  testing::ReservedPort closed;
+  HttpResponse r = HttpGetBlocking(closed.Url("/x"), Opts(10000));
+  EXPECT_EQ(r.result, HttpResult::ConnectionError);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_FALSE(r.error.empty());
+}
+
+TEST_F(HttpTest, BlockingGetTimesOutOnAHeldAnswer) {
+  server.Handle("/slow", [this](const testing::LoopbackRequest&) {
+    gate.Wait();
+    return LoopbackResponse{200, "late"};
+  });
+  HttpResponse r = HttpGetBlocking(server.Url("/slow"), Opts(50));
+  EXPECT_EQ(r.result, HttpResult::ConnectionError);
+  EXPECT_EQ(r.status, 0);
+}
+
+TEST_F(HttpTest, StopAbortsABlockedGetWithoutWaitingForTheTimeout) {
+  server.Handle("/slow", [this](const testing::LoopbackRequest&) {
+    gate.Wait();
+    return LoopbackResponse{200, "late"};
+  });
+  std::stop_source stop;
+  std::optional<HttpResponse> r;
+  // A time-out far beyond the test's limits: only the stop can end this request.
+  std::thread t([&] { r = HttpGetBlocking(server.Url("/slow"), Opts(3'600'000), stop.get_token()); });
+  ASSERT_TRUE(gate.WaitForWaiters(1));
+  stop.request_stop();
+  t.join();
+  ASSERT_TRUE(r.has_value());
+  EXPECT_EQ(r->result, HttpResult::ConnectionError);
+  EXPECT_EQ(r->error, "Request aborted");
+}
+
+TEST_F(HttpTest, AnswerArrivesThroughTheDispatcherOnALaterFrame) {
+  server.Serve("/ok", 200, "body");
+  auto request = HttpRequest::Get(server.Url("/ok"));
+  EXPECT_FALSE(request->isDone());
+  EXPECT_EQ(request->result(), HttpResult::InProgress);
+  ASSERT_TRUE(testing::WaitForNetworkIdle(ctx));
+  // The worker is finished, but the answer waits for the main thread.
+  EXPECT_FALSE(request->isDone());
+  ctx.Frame(1.0f / 60);
+  ASSERT_TRUE(request->isDone());
+  EXPECT_EQ(request->result(), HttpResult::Success);
+  EXPECT_EQ(request->responseCode(), 200);
+  EXPECT_EQ(request->text(), "body");
+}
+
+class Fetcher : public Behaviour {
+  ENGINE_TYPE(Fetcher, "Tests.Fetcher", Behaviour)
+
+ public:
+  std::string url;
+  std::optional<HttpResponse> got;
+  int frameDone = -1;
+
+  Routine Fetch() {
+    auto request = HttpRequest::Get(url);
+    co_await request;
+    got = request->response();
+    frameDone = Time::frameCount();
+  }
+};
+
+TEST_F(HttpTest, RoutineAwaitsEachResultKind) {
+  server.Serve("/ok", 200, "fine");
+  server.Serve("/fail", 500, "boom");
+  testing::ReservedPort closed;
+  const std::string refused = closed.Url("/x");
+
+  struct Case {
+    std::string url;
+    HttpResult result;
+    int status;
+  };
+  const Case cases[] = {
+      {server.Url("/ok"), HttpResult::Success, 200},
+      {server.Url("/fail"), HttpResult::ProtocolError, 500},
+      {refused, HttpResult::ConnectionError, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    auto fetcher = GameObject::Create("fetcher")->AddComponent<Fetcher>();
+    fetcher->url = c.url;
+    fetcher->StartRoutine(fetcher->Fetch());
+    ASSERT_TRUE(testing::WaitForNetworkIdle(ctx));
+    EXPECT_FALSE(fetcher->got.has_value());
+    ctx.Frame(1.0f / 60);
+    ASSERT_TRUE(fetcher->got.has_value());
+    EXPECT_EQ(fetcher->got->result, c.result);
+    EXPECT_EQ(fetcher->got->status, c.status);
+  }
+}
+
+TEST(HttpLifetimeTest, ContextGoingAwayCancelsRequestsInFlight) {
+  LoopbackHttpServer server;
+  Gate gate;
+  server.Handle("/slow", [&](const testing::LoopbackRequest&) {
+    gate.Wait();
+    return LoopbackResponse{200, "late"};
+  });
+  server.Start();
+  {
+    Context ctx(QuietOptions());
+    Context::Scope scope(ctx);
+    auto request = HttpRequest::Get(server.Url("/slow"), Opts(3'600'000));
+    ASSERT_TRUE(gate.WaitForWaiters(1));
+  }  // joins the aborted worker; nothing is delivered
+  gate.Open();
+  server.Stop();
+}
+
+}  // namespace
+}  // namespace engine

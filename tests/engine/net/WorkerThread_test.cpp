@@ -1,0 +1,124 @@
+#include "engine/net/WorkerThread.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "engine/core/Context.h"
+#include "engine/net/Ping.h"
+#include "engine/net/testing/LoopbackHttpServer.h"
+
+namespace engine {
+namespace {
+
+ContextOptions QuietOptions() {
+  ContextOptions o;
+  o.echoLog = false;
+  return o;
+}
+
+using namespace std::chrono_literals;
+
+// Counts the body's loops so the test can wait for a hand-off.
+struct Loops {
+  std::mutex mutex;
+  std::condition_variable cv;
+  int count = 0;
+  void Add() {
+    {
+      std::lock_guard lock(mutex);
+      ++count;
+    }
+    cv.notify_all();
+  }
+  bool WaitFor(int n) {
+    std::unique_lock lock(mutex);
+    return cv.wait_for(lock, 30s, [&] { return count >= n; });
+  }
+};
+
+class WorkerThreadTest : public ::testing::Test {
+ protected:
+  WorkerThreadTest() : ctx(QuietOptions()), scope(ctx) {}
+  Context ctx;
+  Context::Scope scope;
+};
+
+TEST_F(WorkerThreadTest, PostsReachTheMainThreadInTheNextFrame) {
+  Loops loops;
+  std::vector<std::thread::id> ranOn;
+  WorkerThread worker;
+  worker.Start(ctx, [&](WorkerThread& w) {
+    // An hour: only Wake and Stop end these sleeps.
+    while (true) {
+      w.Post([&] { ranOn.push_back(std::this_thread::get_id()); });
+      loops.Add();
+      if (!w.SleepFor(1h)) break;
+    }
+  });
+  EXPECT_TRUE(worker.IsRunning());
+  ASSERT_TRUE(loops.WaitFor(1));
+  EXPECT_TRUE(ranOn.empty());
+  ctx.Frame(0.02f);
+  ASSERT_EQ(ranOn.size(), 1u);
+  EXPECT_EQ(ranOn[0], std::this_thread::get_id());
+
+  worker.Wake();
+  ASSERT_TRUE(loops.WaitFor(2));
+  ctx.Frame(0.02f);
+  EXPECT_EQ(ranOn.size(), 2u);
+
+  worker.Stop();  // ends the hour-long sleep at once
+  EXPECT_FALSE(worker.IsRunning());
+  worker.Stop();
+}
+
+TEST_F(WorkerThreadTest, WakeBeforeTheSleepEndsItAtOnceAndRestartWorks) {
+  WorkerThread worker;
+  Loops loops;
+  std::atomic<bool> slept{false};
+  worker.Wake();  // before start: cleared by Start
+  worker.Start(ctx, [&](WorkerThread& w) {
+    w.Wake();
+    slept = w.SleepFor(1h);
+    loops.Add();
+  });
+  ASSERT_TRUE(loops.WaitFor(1));
+  worker.Stop();
+  EXPECT_TRUE(slept.load());
+  EXPECT_THROW(
+      {
+        worker.Start(ctx, [](WorkerThread&) {});
+        worker.Start(ctx, [](WorkerThread&) {});
+      },
+      std::logic_error);
+  worker.Stop();
+}
+
+TEST_F(WorkerThreadTest, PingTimesAConnectAndFailsOnAClosedPort) {
+  testing::LoopbackHttpServer open;
+  open.Start();
+  testing::ReservedPort closed;
+  const int closedPort = closed.port();
+
+  auto reachable = Ping::Start("127.0.0.1", open.port());
+  auto refused = Ping::Start("127.0.0.1", closedPort);
+  auto nonsense = Ping::Start("", 80);
+  EXPECT_EQ(reachable->time(), -1);
+  ASSERT_TRUE(testing::WaitForNetworkIdle(ctx));
+  EXPECT_FALSE(reachable->isDone());
+  ctx.Frame(0.02f);
+  ASSERT_TRUE(reachable->isDone());
+  EXPECT_GE(reachable->time(), 0);
+  ASSERT_TRUE(refused->isDone());
+  EXPECT_EQ(refused->time(), -1);
+  EXPECT_EQ(nonsense->time(), -1);
+}
+
+}  // namespace
+}  // namespace engine
