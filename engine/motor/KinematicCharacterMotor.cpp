@@ -1,0 +1,383 @@
+#include "engine/motor/KinematicCharacterMotor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/motor/MotorSystem.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace engine {
+namespace {
+
+bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const Quaternion& q) {
+  return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+// How far below the capsule ground is looked for: the collision offset, measured along a slope's normal, stands
+// higher than that above the slope; this covers slopes up to about 80 degrees.
+constexpr float kGroundProbe = 0.06f;
+
+bool ValidRotation(const Quaternion& q) { return Finite(q) && Quaternion::Dot(q, q) > 1e-12f; }
+bool Same(const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+bool Same(const Quaternion& a, const Quaternion& b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
+Vector3 Abs(const Vector3& v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+
+// Removes from v what runs into the plane of n, keeping it out of the planes met before in this step too.
+void Slide(Vector3& v, const Vector3& n, const std::vector<Vector3>& before) {
+  const float into = Vector3::Dot(v, n);
+  if (into < 0.0f) v = v - n * into;
+  for (const Vector3& m : before) {
+    if (Vector3::Dot(v, m) >= -1e-6f) continue;
+    // Caught between two surfaces: only the crease between them is free.
+    const Vector3 crease = Vector3::Cross(m, n).normalized();
+    v = crease * Vector3::Dot(v, crease);
+    for (const Vector3& k : before) {
+      if (Vector3::Dot(v, k) < -1e-6f || Vector3::Dot(v, n) < -1e-6f) v = Vector3::zero();
+    }
+    return;
+  }
+}
+
+}  // namespace
+
+KinematicCharacterMotor::KinematicCharacterMotor() {
+  system_ = &MotorSystem::Current();
+  (*system_)->Add(*this, *this);
+}
+
+KinematicCharacterMotor::KinematicCharacterMotor(const KinematicCharacterMotor& other)
+    : Behaviour(other),
+      ICharacterMotor(other),
+      MaxStableSlopeAngle(other.MaxStableSlopeAngle),
+      StableGroundLayers(other.StableGroundLayers),
+      GroundSnapping(other.GroundSnapping),
+      GroundSnappingDistance(other.GroundSnappingDistance),
+      GroundDetectionExtraDistance(other.GroundDetectionExtraDistance),
+      MaxMovementIterations(other.MaxMovementIterations),
+      MaxDecollisionIterations(other.MaxDecollisionIterations),
+      controller_(other.controller_),
+      capsule_(other.capsule_),
+      interpolate_(other.interpolate_) {
+  system_ = &MotorSystem::Current();
+  (*system_)->Add(*this, *this);
+}
+
+KinematicCharacterMotor::~KinematicCharacterMotor() {
+  if (*system_ != nullptr) (*system_)->Remove(*this);
+}
+
+void KinematicCharacterMotor::Awake() {
+  capsule_ = GetComponent<CapsuleCollider>();
+  if (capsule_.IsNull()) {
+    capsule_ = gameObject().AddComponent<CapsuleCollider>();
+    capsule_->SetCenter({0, 1, 0});
+  }
+  if (capsule_->direction() != 1) capsule_->SetDirection(1);
+  const Transform& t = transform();
+  position_ = t.position();
+  rotation_ = t.rotation();
+  writtenPosition_ = *position_;
+  writtenRotation_ = *rotation_;
+  poseKnown_ = true;
+}
+
+void KinematicCharacterMotor::OnEnable() {
+  if (CapsuleCollider* c = capsule_.TryGet()) c->SetEnabled(true);
+}
+
+void KinematicCharacterMotor::OnDisable() {
+  if (CapsuleCollider* c = capsule_.TryGet()) c->SetEnabled(false);
+}
+
+void KinematicCharacterMotor::SetCapsuleDimensions(float radius, float height, float yOffset) {
+  CapsuleCollider* c = capsule_.TryGet();
+  if (c == nullptr) {
+    capsule_ = GetComponent<CapsuleCollider>();
+    c = capsule_.TryGet();
+  }
+  if (c == nullptr) return;
+  c->SetRadius(radius);
+  c->SetHeight(height);
+  c->SetCenter({0, yOffset, 0});
+  c->SetDirection(1);
+}
+
+float KinematicCharacterMotor::CapsuleRadius() const {
+  const CapsuleCollider* c = capsule_.TryGet();
+  return c != nullptr ? c->radius() : 0.5f;
+}
+float KinematicCharacterMotor::CapsuleHeight() const {
+  const CapsuleCollider* c = capsule_.TryGet();
+  return c != nullptr ? c->height() : 2.0f;
+}
+float KinematicCharacterMotor::CapsuleYOffset() const {
+  const CapsuleCollider* c = capsule_.TryGet();
+  return c != nullptr ? c->center().y : 1.0f;
+}
+
+Vector3 KinematicCharacterMotor::CharacterUp() const { return *rotation_ * Vector3::up(); }
+
+Vector3 KinematicCharacterMotor::GetDirectionTangentToSurface(const Vector3& direction,
+                                                              const Vector3& surfaceNormal) const {
+  return Vector3::Cross(surfaceNormal, Vector3::Cross(direction, CharacterUp())).normalized();
+}
+
+void KinematicCharacterMotor::SetTransientPosition(const Vector3& position) {
+  if (!Finite(position)) {
+    Log::Error("KinematicCharacterMotor: refused a non-finite position for '{0}'", name());
+    return;
+  }
+  position_ = position;
+}
+
+void KinematicCharacterMotor::SetPositionAndRotation(const Vector3& position, const Quaternion& rotation,
+                                                     bool /*bypassInterpolation*/) {
+  if (!Finite(position) || !ValidRotation(rotation)) {
+    Log::Error("KinematicCharacterMotor: refused a non-finite pose for '{0}'", name());
+    return;
+  }
+  position_ = position;
+  rotation_ = rotation;
+  poseKnown_ = true;
+  WriteTransform();
+}
+
+KinematicCharacterMotor::Segment KinematicCharacterMotor::CapsuleAt(const Vector3& position,
+                                                                    const Quaternion& rotation) const {
+  const CapsuleCollider* c = capsule_.TryGet();
+  const Vector3 scale = Abs(transform().lossyScale());
+  const float s = std::max({scale.x, scale.y, scale.z});
+  const float r = (c != nullptr ? c->radius() : 0.5f) * s;
+  const float h = std::max((c != nullptr ? c->height() : 2.0f) * s, 2.0f * r);
+  const Vector3 centre = Vector3::Scale(c != nullptr ? c->center() : Vector3(0, 1, 0), scale);
+  const Vector3 up = rotation * Vector3::up();
+  const Vector3 mid = position + rotation * centre;
+  const float half = h * 0.5f - r;
+  return {mid - up * half, mid + up * half, r};
+}
+
+bool KinematicCharacterMotor::IsObstacle(Collider* collider, int layer, bool isTrigger, bool onDynamicBody) {
+  if (isTrigger || onDynamicBody) return false;
+  if (&collider->gameObject() == &gameObject()) return false;
+  if ((*collidableLayers_ & (1u << layer)) == 0) return false;
+  if (ICharacterController* ctrl = controller_.TryGet()) return ctrl->IsColliderValidForCollisions(Ref<Collider>(collider));
+  return true;
+}
+
+bool KinematicCharacterMotor::Sweep(const Vector3& position, const Vector3& direction, float distance, Hit& out) {
+  const Segment s = CapsuleAt(position, *rotation_);
+  const Vector3 mid = (s.a + s.b) * 0.5f;
+  const Vector3 half = Abs(s.b - s.a) * 0.5f + Vector3(s.radius, s.radius, s.radius);
+  bool found = false;
+  PhysicsWorld::Current().ForEachAlongSweep(mid, mid + direction * distance, half,
+                                            [&](const PhysicsWorld::Candidate& c) {
+                                              if (!IsObstacle(c.collider, c.layer, c.isTrigger, c.onDynamicBody)) return;
+                                              geom::Hit h;
+                                              if (!geom::CapsuleCast(*c.shape, s.a, s.b, s.radius, direction, distance, h))
+                                                return;
+                                              if (!found || h.distance < out.hit.distance ||
+                                                  (h.distance == out.hit.distance &&
+                                                   c.collider->GetInstanceID() < out.collider->GetInstanceID())) {
+                                                out = {c.collider, h, c.layer};
+                                                found = true;
+                                              }
+                                            });
+  return found;
+}
+
+void KinematicCharacterMotor::Depenetrate() {
+  std::vector<Ref<Collider>> touched;
+  for (int iteration = 0; iteration < MaxDecollisionIterations; ++iteration) {
+    Segment s = CapsuleAt(*position_, *rotation_);
+    const float reach = s.radius + CollisionOffset;
+    std::vector<std::pair<Collider*, const geom::Shape*>> near;
+    PhysicsWorld::Current().ForEachInBox(
+        Vector3::Min(s.a, s.b) - Vector3(reach, reach, reach), Vector3::Max(s.a, s.b) + Vector3(reach, reach, reach),
+        [&](const PhysicsWorld::Candidate& c) {
+          if (IsObstacle(c.collider, c.layer, c.isTrigger, c.onDynamicBody)) near.emplace_back(c.collider, c.shape);
+        });
+    bool pushed = false;
+    for (const auto& [collider, shape] : near) {
+      s = CapsuleAt(*position_, *rotation_);
+      // The deepest part of each shape first; the next pass sees what is left.
+      Vector3 bestDir;
+      float bestDepth = 0.0f;
+      geom::CapsulePenetration(*shape, s.a, s.b, reach, [&](const Vector3& dir, float depth) {
+        if (depth > bestDepth) {
+          bestDepth = depth;
+          bestDir = dir;
+        }
+      });
+      // Within a tenth of the offset the capsule rests where it is.
+      if (bestDepth <= CollisionOffset * 0.1f) continue;
+      position_ = *position_ + bestDir * bestDepth;
+      pushed = true;
+      if (bestDepth > CollisionOffset) {
+        Ref<Collider> r(collider);
+        if (std::find(touched.begin(), touched.end(), r) == touched.end()) touched.push_back(r);
+      }
+    }
+    if (!pushed) break;
+  }
+  for (const Ref<Collider>& c : touched) {
+    if (ICharacterController* ctrl = controller_.TryGet(); ctrl != nullptr && c) ctrl->OnDiscreteCollisionDetected(c);
+  }
+}
+
+bool KinematicCharacterMotor::IsStable(const Vector3& normal, int layer) const {
+  if ((static_cast<unsigned>(StableGroundLayers) & (1u << layer)) == 0) return false;
+  return Vector3::Angle(CharacterUp(), normal) <= MaxStableSlopeAngle + 1e-4f;
+}
+
+HitStabilityReport KinematicCharacterMotor::Evaluate(const Hit& hit) {
+  HitStabilityReport report;
+  report.IsStable = IsStable(hit.hit.normal, hit.layer);
+  if (ICharacterController* ctrl = controller_.TryGet()) {
+    ctrl->ProcessHitStabilityReport(Ref<Collider>(hit.collider), hit.hit.normal, hit.hit.point, *position_,
+                                    *rotation_, report);
+  }
+  return report;
+}
+
+void KinematicCharacterMotor::ProbeGround(float /*deltaTime*/) {
+  lastGrounding_ = *grounding_;
+  CharacterGroundingReport g;
+  const bool snapping = GroundSnapping && lastGrounding_->IsStableOnGround;
+  const float probe = kGroundProbe + std::max(0.0f, GroundDetectionExtraDistance) +
+                      (snapping ? std::max(0.0f, GroundSnappingDistance) : 0.0f);
+  const Vector3 down = -CharacterUp();
+  Hit h;
+  if (Sweep(*position_, down, probe, h)) {
+    g.FoundAnyGround = true;
+    g.GroundNormal = h.hit.normal;
+    g.GroundPoint = h.hit.point;
+    g.GroundCollider = Ref<Collider>(h.collider);
+    HitStabilityReport report = Evaluate(h);
+    g.IsStableOnGround = report.IsStable;
+    if (g.IsStableOnGround) {
+      // Rest the collision offset above it.
+      const float back = std::min(h.hit.distance, CollisionOffset / std::max(-Vector3::Dot(down, h.hit.normal), 1e-3f));
+      position_ = *position_ + down * (h.hit.distance - back);
+    }
+    grounding_ = g;
+    if (ICharacterController* ctrl = controller_.TryGet()) {
+      ctrl->OnGroundHit(g.GroundCollider, g.GroundNormal, g.GroundPoint, report);
+    }
+    return;
+  }
+  grounding_ = g;
+}
+
+void KinematicCharacterMotor::Move(float deltaTime) {
+  Vector3 v = *velocity_;
+  Vector3 remaining = v * deltaTime;
+  const bool grounded = grounding_->IsStableOnGround;
+  const Vector3 up = CharacterUp();
+  std::vector<Vector3> planes;
+  for (int iteration = 0; iteration < MaxMovementIterations; ++iteration) {
+    const float len = remaining.magnitude();
+    if (len <= 1e-7f) break;
+    const Vector3 dir = remaining / len;
+    Hit h;
+    if (!Sweep(*position_, dir, len + CollisionOffset, h)) {
+      position_ = *position_ + remaining;
+      break;
+    }
+    const Vector3 n = h.hit.normal;
+    // Stop the collision offset short of the surface, measured along its normal.
+    const float back = std::min(h.hit.distance, CollisionOffset / std::max(std::fabs(Vector3::Dot(dir, n)), 1e-3f));
+    const float travel = std::clamp(h.hit.distance - back, 0.0f, len);
+    position_ = *position_ + dir * travel;
+    remaining = dir * (len - travel);
+    HitStabilityReport report = Evaluate(h);
+    if (ICharacterController* ctrl = controller_.TryGet()) {
+      ctrl->OnMovementHit(Ref<Collider>(h.collider), n, h.hit.point, report);
+    }
+    if (grounded && report.IsStable) {
+      // More ground: go on along it at the same speed.
+      v = GetDirectionTangentToSurface(v, n) * v.magnitude();
+      remaining = GetDirectionTangentToSurface(remaining, n) * remaining.magnitude();
+      planes.clear();
+      continue;
+    }
+    Vector3 obstruction = n;
+    if (grounded) {
+      // Standing on ground, a wall or a steep slope only stops the walk; it never lifts or presses the character.
+      const Vector3 flat = n - up * Vector3::Dot(n, up);
+      if (flat.sqrMagnitude() > 1e-10f) obstruction = flat.normalized();
+    }
+    Slide(v, obstruction, planes);
+    Slide(remaining, obstruction, planes);
+    planes.push_back(obstruction);
+    if (planes.size() > 3) planes.erase(planes.begin());
+  }
+  if (v.magnitude() < MinVelocityMagnitude) v = Vector3::zero();
+  velocity_ = v;
+}
+
+void KinematicCharacterMotor::WriteTransform() {
+  Transform& t = transform();
+  t.SetPositionAndRotation(*position_, *rotation_);
+  writtenPosition_ = t.position();
+  writtenRotation_ = t.rotation();
+  if (CapsuleCollider* c = capsule_.TryGet()) PhysicsWorld::Current().SyncCollider(*c);
+}
+
+bool KinematicCharacterMotor::AdoptTransform() {
+  const Transform& t = transform();
+  const Vector3 p = t.position();
+  const Quaternion q = t.rotation();
+  if (!Finite(p) || !ValidRotation(q)) {
+    Log::Error("KinematicCharacterMotor: refused the non-finite pose of '{0}'; it keeps its last valid pose", name());
+    return false;
+  }
+  if (!*poseKnown_ || !Same(p, *writtenPosition_) || !Same(q, *writtenRotation_)) {
+    // Something else moved the object between steps: carry on from there.
+    position_ = p;
+    rotation_ = q;
+    poseKnown_ = true;
+  }
+  return true;
+}
+
+void KinematicCharacterMotor::Simulate(float deltaTime) {
+  if (!(deltaTime > 0.0f) || !std::isfinite(deltaTime)) return;
+  if (!AdoptTransform()) WriteTransform();
+  const int own = gameObject().layer();
+  unsigned layers = 0;
+  for (int i = 0; i < 32; ++i) {
+    if (!Physics::GetIgnoreLayerCollision(own, i)) layers |= 1u << i;
+  }
+  collidableLayers_ = layers;
+
+  if (ICharacterController* ctrl = controller_.TryGet()) ctrl->BeforeCharacterUpdate(deltaTime);
+  Depenetrate();
+  ProbeGround(deltaTime);
+  if (ICharacterController* ctrl = controller_.TryGet()) ctrl->PostGroundingUpdate(deltaTime);
+
+  Quaternion q = *rotation_;
+  if (ICharacterController* ctrl = controller_.TryGet()) ctrl->UpdateRotation(q, deltaTime);
+  if (ValidRotation(q)) {
+    rotation_ = q;
+  } else {
+    Log::Error("KinematicCharacterMotor: refused a non-finite rotation for '{0}'", name());
+  }
+  Vector3 v = *velocity_;
+  if (ICharacterController* ctrl = controller_.TryGet()) ctrl->UpdateVelocity(v, deltaTime);
+  if (Finite(v)) {
+    velocity_ = v.magnitude() < MinVelocityMagnitude ? Vector3::zero() : v;
+  } else {
+    Log::Error("KinematicCharacterMotor: refused a non-finite velocity for '{0}'", name());
+  }
+  Move(deltaTime);
+  if (ICharacterController* ctrl = controller_.TryGet()) ctrl->AfterCharacterUpdate(deltaTime);
+  WriteTransform();
+}
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+#include "engine/physics/CapsuleCollider.h"
+
+#include <cmath>
+
+#include "engine/physics/detail/PhysicsWorldImpl.h"
+
+namespace engine {
+namespace {
+
+bool NonNegative(float v) { return std::isfinite(v) && v >= 0.0f; }
+
+}  // namespace
+
+void CapsuleCollider::SetCenter(const Vector3& value) {
+  if (RefuseInvalid("center", physics_detail::IsFinite(value))) return;
+  center_ = value;
+  ShapeChanged();
+}
+
+void CapsuleCollider::SetRadius(float value) {
+  if (RefuseInvalid("radius", NonNegative(value))) return;
+  radius_ = value;
+  ShapeChanged();
+}
+
+void CapsuleCollider::SetHeight(float value) {
+  if (RefuseInvalid("height", NonNegative(value))) return;
+  height_ = value;
+  ShapeChanged();
+}
+
+void CapsuleCollider::SetDirection(int value) {
+  if (RefuseInvalid("direction", value >= 0 && value <= 2)) return;
+  direction_ = value;
+  ShapeChanged();
+}
+
+ColliderShapeDesc CapsuleCollider::Describe() const {
+  ColliderShapeDesc d;
+  d.type = geom::ShapeType::Capsule;
+  d.center = center_;
+  d.radius = radius_;
+  d.height = height_;
+  d.direction = direction_;
+  return d;
+}
+
+}  // namespace engine

@@ -1,0 +1,1007 @@
+#include "engine/physics/detail/PhysicsWorldImpl.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+#include "engine/core/Context.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/CharacterJoint.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine::physics_detail {
+
+bool IsFinite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool IsFinite(const Quaternion& q) {
+  return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+
+namespace {
+
+constexpr float kFriction = 0.6f;
+constexpr float kSleepLinear = 0.1f;
+constexpr float kSleepAngular = 0.1f;
+// Broadphase tests exclude their far boundary; a little slack keeps shapes that touch a query's end.
+constexpr float kCandidateSlack = 0.01f;
+
+bool Same(const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+bool Same(const Quaternion& a, const Quaternion& b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
+Vector3 Abs(const Vector3& v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+float Comp(const Vector3& v, int i) { return i == 0 ? v.x : (i == 1 ? v.y : v.z); }
+
+// Game-style drag (v /= 1 + drag*dt per step) as Bullet's per-second damping at step dt.
+float DampingFor(float drag, float dt) {
+  if (!(drag > 0.0f) || !(dt > 0.0f)) return 0.0f;
+  const double keep = 1.0 / (1.0 + static_cast<double>(drag) * dt);
+  return std::clamp(static_cast<float>(1.0 - std::pow(keep, 1.0 / dt)), 0.0f, 1.0f);
+}
+
+btTransform PoseOf(const Vector3& p, const Quaternion& q) { return btTransform(ToBt(q.normalized()), ToBt(p)); }
+
+struct TriangleVisitor final : btTriangleCallback {
+  explicit TriangleVisitor(const geom::TriangleSource::Visit& v) : visit(v) {}
+  void processTriangle(btVector3* t, int /*part*/, int /*index*/) override {
+    visit(FromBt(t[0]), FromBt(t[1]), FromBt(t[2]));
+  }
+  const geom::TriangleSource::Visit& visit;
+};
+
+struct BoxVisitor final : btBroadphaseAabbCallback {
+  explicit BoxVisitor(std::vector<ColliderState*>& o) : out(o) {}
+  bool process(const btBroadphaseProxy* proxy) override {
+    const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (obj->getUserIndex() == kColliderObject) out.push_back(static_cast<ColliderState*>(obj->getUserPointer()));
+    return true;
+  }
+  std::vector<ColliderState*>& out;
+};
+
+struct RayVisitor final : btBroadphaseRayCallback {
+  RayVisitor(std::vector<ColliderState*>& o, const btVector3& from, const btVector3& to) : out(o) {
+    btVector3 dir = to - from;
+    const btScalar len = dir.length();
+    dir /= len;
+    for (int i = 0; i < 3; ++i) {
+      m_rayDirectionInverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+      m_signs[i] = m_rayDirectionInverse[i] < 0.0 ? 1u : 0u;
+    }
+    m_lambda_max = len;
+  }
+  bool process(const btBroadphaseProxy* proxy) override {
+    const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (obj->getUserIndex() == kColliderObject) out.push_back(static_cast<ColliderState*>(obj->getUserPointer()));
+    return true;
+  }
+  std::vector<ColliderState*>& out;
+};
+
+template<class T>
+void EraseValue(std::vector<T*>& v, T* value) {
+  v.erase(std::remove(v.begin(), v.end(), value), v.end());
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- mesh triangles
+
+MeshTriangles::MeshTriangles(const MeshColliderData& data, const Vector3& scale) : mesh_(true, false) {
+  const bool flip = scale.x * scale.y * scale.z < 0.0f;
+  const auto n = static_cast<int>(data.vertices.size());
+  bool first = true;
+  for (std::size_t i = 0; i + 2 < data.triangles.size(); i += 3) {
+    const int i0 = data.triangles[i];
+    const int i1 = data.triangles[i + 1];
+    const int i2 = data.triangles[i + 2];
+    if (i0 < 0 || i1 < 0 || i2 < 0 || i0 >= n || i1 >= n || i2 >= n) continue;
+    const Vector3 a = Vector3::Scale(data.vertices[i0], scale);
+    Vector3 b = Vector3::Scale(data.vertices[i1], scale);
+    Vector3 c = Vector3::Scale(data.vertices[i2], scale);
+    // A mirroring scale turns the winding; keep the front where the data put it.
+    if (flip) std::swap(b, c);
+    mesh_.addTriangle(ToBt(a), ToBt(b), ToBt(c), false);
+    for (const Vector3& v : {a, b, c}) {
+      min_ = first ? v : Vector3::Min(min_, v);
+      max_ = first ? v : Vector3::Max(max_, v);
+      first = false;
+    }
+    ++count_;
+  }
+  if (count_ > 0) {
+    shape_ = std::make_unique<btBvhTriangleMeshShape>(&mesh_, true, true);
+    shape_->setMargin(0.0f);
+  }
+}
+
+void MeshTriangles::QueryAabb(const Vector3& min, const Vector3& max, const Visit& visit) const {
+  if (!shape_) return;
+  TriangleVisitor cb(visit);
+  shape_->processAllTriangles(&cb, ToBt(min), ToBt(max));
+}
+
+void MeshTriangles::QuerySweep(const Vector3& from, const Vector3& to, const Vector3& halfSize,
+                               const Visit& visit) const {
+  if (!shape_) return;
+  TriangleVisitor cb(visit);
+  if ((to - from).sqrMagnitude() < 1e-12f) {
+    shape_->processAllTriangles(&cb, ToBt(Vector3::Min(from, to) - halfSize), ToBt(Vector3::Max(from, to) + halfSize));
+  } else if (halfSize.sqrMagnitude() == 0.0f) {
+    shape_->performRaycast(&cb, ToBt(from), ToBt(to));
+  } else {
+    shape_->performConvexcast(&cb, ToBt(from), ToBt(to), ToBt(-halfSize), ToBt(halfSize));
+  }
+}
+
+// ---------------------------------------------------------------- pair filter
+
+bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const {
+  const auto* a = static_cast<const btCollisionObject*>(proxy0->m_clientObject);
+  const auto* b = static_cast<const btCollisionObject*>(proxy1->m_clientObject);
+  return world_.WantsPair(*a, *b);
+}
+
+bool PhysicsWorldImpl::WantsPair(const btCollisionObject& a, const btCollisionObject& b) const {
+  const int ka = a.getUserIndex();
+  const int kb = b.getUserIndex();
+  if (ka == kBodyObject && kb == kBodyObject) {
+    const auto* x = static_cast<const BodyState*>(a.getUserPointer());
+    const auto* y = static_cast<const BodyState*>(b.getUserPointer());
+    if (!x->hasSolid || !y->hasSolid) return false;
+    if (x->owner->isKinematic_ && y->owner->isKinematic_) return false;
+    return LayersCollide(x->layer, y->layer);
+  }
+  if (ka == kBodyObject || kb == kBodyObject) {
+    const auto* x = static_cast<const BodyState*>((ka == kBodyObject ? a : b).getUserPointer());
+    const auto* c = static_cast<const ColliderState*>((ka == kBodyObject ? b : a).getUserPointer());
+    if (!x->hasSolid || x->owner->isKinematic_) return false;
+    if (c->trigger || c->body != nullptr) return false;
+    return LayersCollide(x->layer, c->layer);
+  }
+  // Colliders never pair in the simulation; triggers and queries test them directly.
+  return false;
+}
+
+// ---------------------------------------------------------------- world
+
+PhysicsWorldImpl::PhysicsWorldImpl(Context& context)
+    : ctx(context),
+      config_(std::make_unique<btDefaultCollisionConfiguration>()),
+      dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
+      broadphase_(std::make_unique<btDbvtBroadphase>()),
+      solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
+      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                       config_.get())),
+      filter_(*this) {
+  world_->getPairCache()->setOverlapFilterCallback(&filter_);
+  world_->setGravity(ToBt(gravity_));
+  // Static colliders get their boxes updated when they move, not every step.
+  world_->setForceUpdateAllAabbs(false);
+  layerNames[0] = "Default";
+  layerNames[2] = "IgnoreQueries";
+}
+
+PhysicsWorldImpl::~PhysicsWorldImpl() {
+  // Components normally leave first; whatever is left is detached without touching its owner.
+  for (JointState* j : joints_) {
+    if (j->constraint) world_->removeConstraint(j->constraint.get());
+    j->constraint.reset();
+    j->world = nullptr;
+  }
+  for (BodyState* b : bodies_) {
+    if (b->body && b->inWorld) world_->removeRigidBody(b->body.get());
+    b->inWorld = false;
+    b->world = nullptr;
+  }
+  for (ColliderState* c : colliders_) {
+    if (c->inWorld) world_->removeCollisionObject(&c->object);
+    c->inWorld = false;
+    c->world = nullptr;
+  }
+}
+
+void PhysicsWorldImpl::SetGravity(const Vector3& g) {
+  gravity_ = g;
+  world_->setGravity(ToBt(g));
+  for (BodyState* b : bodies_) {
+    if (b->inWorld) ApplyBodySettings(*b);
+  }
+}
+
+void PhysicsWorldImpl::SetIgnoreLayerCollision(int a, int b, bool ignore) {
+  if (a < 0 || a > 31 || b < 0 || b > 31) return;
+  const bool was = !LayersCollide(a, b);
+  if (ignore) {
+    ignore_[a] |= 1u << b;
+    ignore_[b] |= 1u << a;
+  } else {
+    ignore_[a] &= ~(1u << b);
+    ignore_[b] &= ~(1u << a);
+  }
+  if (was == ignore) return;
+  // Pairs already made follow the old rule; bring every body back in under the new one.
+  for (BodyState* b2 : bodies_) {
+    if (b2->inWorld) RebuildBody(*b2);
+  }
+}
+
+// ---------------------------------------------------------------- registry
+
+void PhysicsWorldImpl::Register(Collider& c) {
+  auto state = std::make_unique<ColliderState>();
+  state->owner = &c;
+  state->world = this;
+  state->seq = nextSeq_++;
+  state->object.setUserPointer(state.get());
+  state->object.setUserIndex(kColliderObject);
+  colliders_.push_back(state.get());
+  pending_.push_back(state.get());
+  c.state_ = std::move(state);
+}
+
+void PhysicsWorldImpl::Unregister(Collider& c) {
+  ColliderState* s = c.state_->get();
+  if (s == nullptr) return;
+  if (s->inWorld) Deactivate(*s);
+  DropTriggerPairs(*s);
+  EraseValue(colliders_, s);
+  EraseValue(pending_, s);
+  s->world = nullptr;
+}
+
+void PhysicsWorldImpl::Register(Rigidbody& r) {
+  auto state = std::make_unique<BodyState>();
+  state->owner = &r;
+  state->world = this;
+  state->seq = nextSeq_++;
+  bodies_.push_back(state.get());
+  r.state_ = std::move(state);
+}
+
+void PhysicsWorldImpl::Unregister(Rigidbody& r) {
+  BodyState* b = r.state_->get();
+  if (b == nullptr) return;
+  if (b->inWorld) DeactivateBody(*b, false);
+  EraseValue(bodies_, b);
+  b->world = nullptr;
+}
+
+void PhysicsWorldImpl::Register(CharacterJoint& j) {
+  auto state = std::make_unique<JointState>();
+  state->owner = &j;
+  state->world = this;
+  state->seq = nextSeq_++;
+  joints_.push_back(state.get());
+  j.state_ = std::move(state);
+}
+
+void PhysicsWorldImpl::Unregister(CharacterJoint& j) {
+  JointState* s = j.state_->get();
+  if (s == nullptr) return;
+  RemoveJoint(*s);
+  EraseValue(joints_, s);
+  s->world = nullptr;
+}
+
+ColliderState* PhysicsWorldImpl::StateOf(const Collider& c) const { return c.state_->get(); }
+
+// ---------------------------------------------------------------- colliders
+
+bool PhysicsWorldImpl::IsLive(const Collider& c, ColliderState& s) const {
+  if (!c.IsAlive() || !c.enabled_) return false;
+  GameObject& go = c.gameObject();
+  if (!s.templateKnown) {
+    s.isTemplate = go.IsTemplate();
+    s.templateKnown = true;
+  }
+  return !s.isTemplate && go.activeInHierarchy();
+}
+
+geom::Shape PhysicsWorldImpl::ComputeShape(const ColliderShapeDesc& desc, const Vector3& position,
+                                           const Quaternion& rotation, const Vector3& scale,
+                                           const MeshTriangles* triangles, Vector3* scaledCenter) {
+  const Vector3 a = Abs(scale);
+  const Quaternion q = rotation.normalized();
+  const Vector3 sc = desc.type == geom::ShapeType::Mesh ? Vector3::zero() : Vector3::Scale(desc.center, scale);
+  if (scaledCenter != nullptr) *scaledCenter = sc;
+  geom::Shape g;
+  g.type = desc.type;
+  g.frame = geom::Frame::FromPose(position + q * sc, q);
+  switch (desc.type) {
+    case geom::ShapeType::Sphere:
+      g.radius = desc.radius * std::max({a.x, a.y, a.z});
+      break;
+    case geom::ShapeType::Box:
+      g.halfExtents = Vector3::Scale(desc.size * 0.5f, a);
+      break;
+    case geom::ShapeType::Capsule: {
+      const int axis = std::clamp(desc.direction, 0, 2);
+      g.axis = axis;
+      g.radius = desc.radius * std::max(Comp(a, (axis + 1) % 3), Comp(a, (axis + 2) % 3));
+      const float height = std::max(desc.height * Comp(a, axis), 2.0f * g.radius);
+      g.halfHeight = height * 0.5f - g.radius;
+      break;
+    }
+    case geom::ShapeType::Mesh:
+      g.mesh = triangles;
+      if (triangles != nullptr) g.halfExtents = (triangles->LocalMax() - triangles->LocalMin()) * 0.5f;
+      break;
+  }
+  return g;
+}
+
+void PhysicsWorldImpl::BuildShape(ColliderState& c) {
+  c.desc = c.owner->Describe();
+  c.shape.reset();
+  c.triangles.reset();
+  if (c.desc.type == geom::ShapeType::Mesh && c.desc.mesh) {
+    c.triangles = std::make_unique<MeshTriangles>(*c.desc.mesh, c.scale);
+    if (c.triangles->Empty()) c.triangles.reset();
+  }
+  c.geom = ComputeShape(c.desc, c.position, c.rotation, c.scale, c.triangles.get(), &c.scaledCenter);
+  switch (c.desc.type) {
+    case geom::ShapeType::Sphere:
+      c.shape = std::make_unique<btSphereShape>(c.geom.radius);
+      break;
+    case geom::ShapeType::Box:
+      c.shape = std::make_unique<btBoxShape>(ToBt(c.geom.halfExtents));
+      break;
+    case geom::ShapeType::Capsule: {
+      const float h = 2.0f * c.geom.halfHeight;
+      if (c.geom.axis == 0) {
+        c.shape = std::make_unique<btCapsuleShapeX>(c.geom.radius, h);
+      } else if (c.geom.axis == 2) {
+        c.shape = std::make_unique<btCapsuleShapeZ>(c.geom.radius, h);
+      } else {
+        c.shape = std::make_unique<btCapsuleShape>(c.geom.radius, h);
+      }
+      break;
+    }
+    case geom::ShapeType::Mesh:
+      break;
+  }
+  btCollisionShape* shape = c.shape ? c.shape.get() : (c.triangles ? &c.triangles->Shape() : nullptr);
+  c.object.setCollisionShape(shape);
+  c.shapeDirty = false;
+}
+
+void PhysicsWorldImpl::AddColliderObject(ColliderState& c) {
+  c.object.setWorldTransform(PoseOf(c.geom.frame.origin, c.rotation));
+  c.object.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                             (c.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+  c.object.setFriction(kFriction);
+  c.object.setRestitution(0.0f);
+  world_->addCollisionObject(&c.object, btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter);
+  // Boxes in the broadphase carry the contact margin, so that shapes touching a query's ends are candidates.
+  world_->updateSingleAabb(&c.object);
+  // Static: the simulation only looks at it when a body touches it.
+  c.object.forceActivationState(ISLAND_SLEEPING);
+  c.inWorld = true;
+}
+
+void PhysicsWorldImpl::RemoveColliderObject(ColliderState& c) {
+  if (!c.inWorld) return;
+  world_->removeCollisionObject(&c.object);
+  c.inWorld = false;
+}
+
+void PhysicsWorldImpl::Deactivate(ColliderState& c) {
+  DropTriggerPairs(c);
+  BodyState* b = c.body;
+  if (b != nullptr) DeactivateBody(*b, true);
+  RemoveColliderObject(c);
+  // The body comes back at the next step without this collider.
+}
+
+void PhysicsWorldImpl::DropTriggerPairs(const ColliderState& c) {
+  for (auto it = pairs_.begin(); it != pairs_.end();) {
+    if (it->second.a == &c || it->second.b == &c) {
+      it = pairs_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void PhysicsWorldImpl::SyncOne(ColliderState& c, bool full) {
+  Collider& col = *c.owner;
+  if (!IsLive(col, c)) {
+    if (c.inWorld) Deactivate(c);
+    return;
+  }
+  Transform& t = col.transform();
+  Vector3 p = t.position();
+  Quaternion q = t.rotation();
+  if (!IsFinite(p) || !IsFinite(q)) {
+    if (!c.hasPose) {
+      Log::Error("Physics: refused the non-finite pose of '{0}'", col.name());
+      return;
+    }
+    Log::Error("Physics: refused the non-finite pose of '{0}'; it keeps its last valid pose", col.name());
+    t.SetPositionAndRotation(c.position, c.rotation);
+    p = t.position();
+    q = t.rotation();
+  }
+  Vector3 s = (full || !c.hasPose) ? t.lossyScale() : c.scale;
+  if (!IsFinite(s)) s = c.hasPose ? c.scale : Vector3::one();
+  const int layer = col.gameObject().layer();
+  const bool trig = col.isTrigger_;
+
+  if (!c.inWorld) {
+    c.position = p;
+    c.rotation = q;
+    c.scale = s;
+    c.layer = layer;
+    c.trigger = trig;
+    c.hasPose = true;
+    BuildShape(c);
+    if (c.object.getCollisionShape() == nullptr) return;
+    AddColliderObject(c);
+    // A body on this object takes the new collider at its next rebuild.
+    for (BodyState* b : bodies_) {
+      if (b->inWorld && &b->owner->gameObject() == &col.gameObject()) {
+        RebuildBody(*b);
+        break;
+      }
+    }
+    return;
+  }
+
+  const bool rebuild = c.shapeDirty || !Same(s, c.scale);
+  const bool refilter = layer != c.layer || trig != c.trigger;
+  const bool moved = !Same(p, c.position) || !Same(q, c.rotation);
+  if (rebuild || refilter) {
+    BodyState* b = c.body;
+    if (b != nullptr) DeactivateBody(*b, true);
+    RemoveColliderObject(c);
+    c.position = p;
+    c.rotation = q;
+    c.scale = s;
+    c.layer = layer;
+    c.trigger = trig;
+    if (rebuild) {
+      BuildShape(c);
+    } else {
+      c.geom = ComputeShape(c.desc, p, q, s, c.triangles.get(), &c.scaledCenter);
+    }
+    if (c.object.getCollisionShape() == nullptr) return;
+    AddColliderObject(c);
+    if (b != nullptr) ActivateBody(*b);
+    return;
+  }
+  if (moved) {
+    c.position = p;
+    c.rotation = q;
+    c.geom = ComputeShape(c.desc, p, q, s, c.triangles.get(), &c.scaledCenter);
+    c.object.setWorldTransform(PoseOf(c.geom.frame.origin, q));
+    world_->updateSingleAabb(&c.object);
+  }
+}
+
+void PhysicsWorldImpl::SyncPending() {
+  if (pending_.empty()) return;
+  std::vector<ColliderState*> todo;
+  todo.swap(pending_);
+  for (ColliderState* c : todo) SyncOne(*c, true);
+}
+
+void PhysicsWorldImpl::SyncColliders(bool full) {
+  // Index loop: a rebuild never adds or removes colliders, but stay safe against it.
+  for (std::size_t i = 0; i < colliders_.size(); ++i) SyncOne(*colliders_[i], full);
+}
+
+void PhysicsWorldImpl::ColliderFlagsChanged(Collider& c, bool triggerSwitched) {
+  ColliderState* s = StateOf(c);
+  if (s == nullptr) return;
+  // Only a switch of a collider already in the world changes overlaps; a flag set before that is just set-up.
+  if (triggerSwitched && s->inWorld) {
+    DropTriggerPairs(*s);
+    s->suppressTriggers = true;
+  }
+  if (s->inWorld || c.enabled_) SyncOne(*s, false);
+}
+
+void PhysicsWorldImpl::ColliderShapeChanged(Collider& c) {
+  ColliderState* s = StateOf(c);
+  if (s == nullptr) return;
+  s->shapeDirty = true;
+  if (s->inWorld) SyncOne(*s, false);
+}
+
+// ---------------------------------------------------------------- bodies
+
+bool PhysicsWorldImpl::BodyIsLive(BodyState& b) const {
+  const Rigidbody& r = *b.owner;
+  if (!r.IsAlive()) return false;
+  GameObject& go = r.gameObject();
+  if (!b.templateKnown) {
+    b.isTemplate = go.IsTemplate();
+    b.templateKnown = true;
+  }
+  return !b.isTemplate && go.activeInHierarchy();
+}
+
+btTransform PhysicsWorldImpl::BodyTransform(const BodyState& b, const Vector3& p, const Quaternion& q) const {
+  const Quaternion qn = q.normalized();
+  return btTransform(ToBt(qn), ToBt(p + qn * b.com));
+}
+
+void PhysicsWorldImpl::BuildBodyShape(BodyState& b) {
+  std::vector<ColliderState*> solid;
+  for (ColliderState* c : b.colliders) {
+    // Triangle meshes are level geometry: never part of a moving body.
+    if (!c->trigger && c->shape) solid.push_back(c);
+  }
+  b.hasSolid = !solid.empty();
+  b.com = Vector3::zero();
+  for (ColliderState* c : solid) b.com += c->scaledCenter;
+  if (b.hasSolid) b.com /= static_cast<float>(solid.size());
+  b.compound = std::make_unique<btCompoundShape>(false, static_cast<int>(solid.size()));
+  for (ColliderState* c : solid) {
+    b.compound->addChildShape(btTransform(btQuaternion::getIdentity(), ToBt(c->scaledCenter - b.com)),
+                              c->shape.get());
+  }
+  if (!b.hasSolid) b.placeholder = std::make_unique<btSphereShape>(0.05f);
+}
+
+void PhysicsWorldImpl::ApplyBodySettings(BodyState& b) {
+  Rigidbody& r = *b.owner;
+  btRigidBody& body = *b.body;
+  int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+  if (r.isKinematic_) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+  body.setCollisionFlags(flags);
+  body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+  body.setGravity(r.useGravity_ && !r.isKinematic_ ? ToBt(gravity_) : btVector3(0, 0, 0));
+  const float dt = lastDt_ > 0.0f ? lastDt_ : 0.02f;
+  body.setDamping(DampingFor(r.drag_, dt), DampingFor(r.angularDrag_, dt));
+  const int k = static_cast<int>(r.constraints_);
+  auto freeFactor = [k](RigidbodyConstraints bit) { return (k & static_cast<int>(bit)) != 0 ? 0.0f : 1.0f; };
+  body.setLinearFactor(btVector3(freeFactor(RigidbodyConstraints::FreezePositionX),
+                                 freeFactor(RigidbodyConstraints::FreezePositionY),
+                                 freeFactor(RigidbodyConstraints::FreezePositionZ)));
+  body.setAngularFactor(btVector3(freeFactor(RigidbodyConstraints::FreezeRotationX),
+                                  freeFactor(RigidbodyConstraints::FreezeRotationY),
+                                  freeFactor(RigidbodyConstraints::FreezeRotationZ)));
+  body.setSleepingThresholds(kSleepLinear, kSleepAngular);
+  body.setFriction(kFriction);
+  body.setRestitution(0.0f);
+}
+
+void PhysicsWorldImpl::ActivateBody(BodyState& b) {
+  Rigidbody& r = *b.owner;
+  Transform& t = r.transform();
+  const Vector3 p = t.position();
+  const Quaternion q = t.rotation();
+  if (!IsFinite(p) || !IsFinite(q)) {
+    Log::Error("Physics: refused the non-finite pose of '{0}'", r.name());
+    return;
+  }
+  b.position = p;
+  b.rotation = q;
+  b.hasPose = true;
+  b.layer = r.gameObject().layer();
+  b.colliders.clear();
+  for (ColliderState* c : colliders_) {
+    if (c->inWorld && &c->owner->gameObject() == &r.gameObject()) {
+      c->body = &b;
+      b.colliders.push_back(c);
+    }
+  }
+  BuildBodyShape(b);
+  btCollisionShape* shape = b.hasSolid ? static_cast<btCollisionShape*>(b.compound.get()) : b.placeholder.get();
+  const float mass = r.isKinematic_ ? 0.0f : r.mass_;
+  btVector3 inertia(0, 0, 0);
+  if (mass > 0.0f) {
+    if (b.hasSolid && b.compound->getNumChildShapes() == 1) {
+      b.compound->getChildShape(0)->calculateLocalInertia(mass, inertia);
+    } else if (b.hasSolid) {
+      b.compound->calculateLocalInertia(mass, inertia);
+    } else {
+      inertia = btVector3(1, 1, 1) * (0.1f * mass);
+    }
+  }
+  btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
+  b.body = std::make_unique<btRigidBody>(info);
+  b.body->setUserPointer(&b);
+  b.body->setUserIndex(kBodyObject);
+  const btTransform pose = BodyTransform(b, p, q);
+  b.body->setWorldTransform(pose);
+  b.body->setInterpolationWorldTransform(pose);
+  ApplyBodySettings(b);
+  world_->addRigidBody(b.body.get());
+  b.inWorld = true;
+  if (!r.isKinematic_) {
+    b.body->setLinearVelocity(ToBt(b.velocity) * b.body->getLinearFactor());
+    b.body->setAngularVelocity(ToBt(b.angularVelocity) * b.body->getAngularFactor());
+  }
+  if (b.wantSleep) {
+    b.body->setLinearVelocity(btVector3(0, 0, 0));
+    b.body->setAngularVelocity(btVector3(0, 0, 0));
+    b.body->forceActivationState(ISLAND_SLEEPING);
+  } else {
+    b.body->activate(true);
+  }
+}
+
+void PhysicsWorldImpl::DeactivateBody(BodyState& b, bool keepMotion) {
+  const std::vector<JointState*> joints = b.joints;
+  for (JointState* j : joints) RemoveJoint(*j);
+  if (b.body) {
+    if (keepMotion) {
+      b.velocity = FromBt(b.body->getLinearVelocity());
+      b.angularVelocity = FromBt(b.body->getAngularVelocity());
+      b.wantSleep = b.body->getActivationState() == ISLAND_SLEEPING;
+    } else {
+      b.velocity = Vector3::zero();
+      b.angularVelocity = Vector3::zero();
+      b.wantSleep = false;
+    }
+    if (b.inWorld) world_->removeRigidBody(b.body.get());
+  }
+  b.body.reset();
+  b.compound.reset();
+  b.placeholder.reset();
+  for (ColliderState* c : b.colliders) c->body = nullptr;
+  b.colliders.clear();
+  b.inWorld = false;
+}
+
+void PhysicsWorldImpl::RebuildBody(BodyState& b) {
+  if (!b.inWorld) return;
+  DeactivateBody(b, true);
+  ActivateBody(b);
+}
+
+BodyState* PhysicsWorldImpl::LiveBody(Rigidbody& r) {
+  BodyState* b = r.state_->get();
+  if (b == nullptr) return nullptr;
+  if (!b->inWorld && BodyIsLive(*b)) {
+    // Colliders of the object first, so that the body is made with them.
+    for (ColliderState* c : colliders_) {
+      if (!c->inWorld && c->owner->IsAlive() && &c->owner->gameObject() == &r.gameObject()) SyncOne(*c, true);
+    }
+    if (!b->inWorld) ActivateBody(*b);
+  }
+  return b->inWorld ? b : nullptr;
+}
+
+void PhysicsWorldImpl::BodyPropertiesChanged(Rigidbody& r) {
+  BodyState* b = r.state_->get();
+  if (b == nullptr || !b->inWorld) return;
+  const float mass = r.isKinematic_ ? 0.0f : r.mass_;
+  btVector3 inertia(0, 0, 0);
+  if (mass > 0.0f) {
+    if (b->hasSolid && b->compound->getNumChildShapes() == 1) {
+      b->compound->getChildShape(0)->calculateLocalInertia(mass, inertia);
+    } else if (b->hasSolid) {
+      b->compound->calculateLocalInertia(mass, inertia);
+    } else {
+      inertia = btVector3(1, 1, 1) * (0.1f * mass);
+    }
+  }
+  b->body->setMassProps(mass, inertia);
+  b->body->updateInertiaTensor();
+  ApplyBodySettings(*b);
+  // A freeze also stops what is already moving along that axis.
+  b->body->setLinearVelocity(b->body->getLinearVelocity() * b->body->getLinearFactor());
+  b->body->setAngularVelocity(b->body->getAngularVelocity() * b->body->getAngularFactor());
+  if (b->body->getActivationState() != ISLAND_SLEEPING) b->body->activate(true);
+}
+
+void PhysicsWorldImpl::BodyKinematicChanged(Rigidbody& r) {
+  BodyState* b = r.state_->get();
+  if (b == nullptr || !b->inWorld) return;
+  RebuildBody(*b);
+  // Pairs of every other body with this one depend on the flag; the rebuild re-made them.
+}
+
+void PhysicsWorldImpl::SyncBodies() {
+  for (std::size_t i = 0; i < bodies_.size(); ++i) {
+    BodyState& b = *bodies_[i];
+    if (!BodyIsLive(b)) {
+      if (b.inWorld) DeactivateBody(b, false);
+      continue;
+    }
+    if (!b.inWorld) ActivateBody(b);
+    if (!b.inWorld) continue;
+    Rigidbody& r = *b.owner;
+    Transform& t = r.transform();
+    Vector3 p = t.position();
+    Quaternion q = t.rotation();
+    if (!IsFinite(p) || !IsFinite(q)) {
+      Log::Error("Physics: refused the non-finite pose of '{0}'; it keeps its last valid pose", r.name());
+      t.SetPositionAndRotation(b.position, b.rotation);
+      p = t.position();
+      q = t.rotation();
+    }
+    if (r.gameObject().layer() != b.layer) {
+      RebuildBody(b);
+      continue;
+    }
+    bool moved = !Same(p, b.position) || !Same(q, b.rotation);
+    if (b.hasMovePosition) {
+      p = b.movePosition;
+      b.hasMovePosition = false;
+      moved = true;
+      b.movedThisStep = true;
+    }
+    if (b.hasMoveRotation) {
+      q = b.moveRotation;
+      b.hasMoveRotation = false;
+      moved = true;
+      b.movedThisStep = true;
+    }
+    if (moved) {
+      const btTransform target = BodyTransform(b, p, q);
+      b.body->setWorldTransform(target);
+      // A dynamic body jumps there; a kinematic one carries the move into contacts as velocity.
+      if (!r.isKinematic_) b.body->setInterpolationWorldTransform(target);
+      b.body->activate(true);
+      b.position = p;
+      b.rotation = q;
+    }
+  }
+}
+
+void PhysicsWorldImpl::WriteBack() {
+  for (BodyState* b : bodies_) {
+    if (!b->inWorld) continue;
+    Rigidbody& r = *b->owner;
+    const bool simulated = !r.isKinematic_ && b->body->isActive();
+    if (!simulated && !b->movedThisStep) continue;
+    b->movedThisStep = false;
+    const btTransform& wt = b->body->getWorldTransform();
+    const Quaternion q = FromBt(wt.getRotation());
+    const Vector3 p = FromBt(wt.getOrigin()) - q * b->com;
+    if (!IsFinite(p) || !IsFinite(q)) continue;
+    Transform& t = r.transform();
+    t.SetPositionAndRotation(p, q);
+    b->position = t.position();
+    b->rotation = t.rotation();
+    for (ColliderState* c : b->colliders) SyncOne(*c, false);
+  }
+}
+
+// ---------------------------------------------------------------- joints
+
+void PhysicsWorldImpl::RemoveJoint(JointState& j) {
+  if (j.constraint) world_->removeConstraint(j.constraint.get());
+  j.constraint.reset();
+  if (j.a != nullptr) EraseValue(j.a->joints, &j);
+  if (j.b != nullptr) EraseValue(j.b->joints, &j);
+  j.a = nullptr;
+  j.b = nullptr;
+}
+
+void PhysicsWorldImpl::MakeJoint(JointState& j) {
+  CharacterJoint& cj = *j.owner;
+  BodyState& a = *j.a;
+  if (!j.framesKnown) {
+    Vector3 x = cj.axis.normalized();
+    if (x.sqrMagnitude() == 0.0f) x = Vector3::right();
+    Vector3 y = (cj.swingAxis - x * Vector3::Dot(cj.swingAxis, x)).normalized();
+    if (y.sqrMagnitude() == 0.0f) {
+      y = Vector3::Cross(x, Vector3::forward()).normalized();
+      if (y.sqrMagnitude() == 0.0f) y = Vector3::up();
+    }
+    const Vector3 z = Vector3::Cross(x, y);
+    const btMatrix3x3 basis(x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z);
+    const Transform& ta = a.owner->transform();
+    j.frameInA = btTransform(basis, ToBt(Vector3::Scale(cj.anchor, ta.lossyScale())));
+    const btTransform world = PoseOf(ta.position(), ta.rotation()) * j.frameInA;
+    if (j.b != nullptr) {
+      const Transform& tb = j.b->owner->transform();
+      j.frameInB = PoseOf(tb.position(), tb.rotation()).inverse() * world;
+    } else {
+      j.frameInB = world;
+    }
+    j.framesKnown = true;
+  }
+  const btTransform fa = btTransform(btQuaternion::getIdentity(), ToBt(-a.com)) * j.frameInA;
+  std::unique_ptr<btGeneric6DofSpring2Constraint> c;
+  if (j.b != nullptr) {
+    const btTransform fb = btTransform(btQuaternion::getIdentity(), ToBt(-j.b->com)) * j.frameInB;
+    c = std::make_unique<btGeneric6DofSpring2Constraint>(*a.body, *j.b->body, fa, fb, RO_XYZ);
+  } else {
+    c = std::make_unique<btGeneric6DofSpring2Constraint>(*a.body, btTypedConstraint::getFixedBody(), fa, j.frameInB,
+                                                         RO_XYZ);
+  }
+  c->setLinearLowerLimit(btVector3(0, 0, 0));
+  c->setLinearUpperLimit(btVector3(0, 0, 0));
+  const float d2r = 0.0174532924f;
+  // The middle axis of the rotation order must stay clear of a quarter turn.
+  const float swing1 = std::clamp(cj.swing1Limit, 0.0f, 85.0f) * d2r;
+  const float swing2 = std::clamp(cj.swing2Limit, 0.0f, 180.0f) * d2r;
+  const float low = std::clamp(std::min(cj.lowTwistLimit, cj.highTwistLimit), -180.0f, 180.0f) * d2r;
+  const float high = std::clamp(std::max(cj.lowTwistLimit, cj.highTwistLimit), -180.0f, 180.0f) * d2r;
+  c->setAngularLowerLimit(btVector3(low, -swing1, -swing2));
+  c->setAngularUpperLimit(btVector3(high, swing1, swing2));
+  world_->addConstraint(c.get(), !cj.enableCollision);
+  j.constraint = std::move(c);
+  a.joints.push_back(&j);
+  if (j.b != nullptr) j.b->joints.push_back(&j);
+}
+
+void PhysicsWorldImpl::SyncJoints() {
+  for (JointState* j : joints_) {
+    CharacterJoint& cj = *j->owner;
+    bool live = cj.IsAlive();
+    if (live) {
+      if (!j->templateKnown) {
+        j->isTemplate = cj.gameObject().IsTemplate();
+        j->templateKnown = true;
+      }
+      live = !j->isTemplate && cj.gameObject().activeInHierarchy();
+    }
+    if (j->constraint) {
+      if (!live) RemoveJoint(*j);
+      continue;
+    }
+    if (!live) continue;
+    Ref<Rigidbody> own = cj.gameObject().GetComponent<Rigidbody>();
+    BodyState* a = own ? own->state_->get() : nullptr;
+    if (a == nullptr || !a->inWorld) continue;
+    BodyState* b = nullptr;
+    if (!cj.connectedBody_.IsNull()) {
+      Rigidbody* other = cj.connectedBody_.TryGet();
+      b = other != nullptr ? other->state_->get() : nullptr;
+      if (b == nullptr || !b->inWorld || b == a) continue;
+    }
+    j->a = a;
+    j->b = b;
+    MakeJoint(*j);
+  }
+}
+
+// ---------------------------------------------------------------- stepping
+
+void PhysicsWorldImpl::Simulate(float dt) {
+  if (!(dt > 0.0f) || !std::isfinite(dt)) return;
+  if (dt != lastDt_) {
+    lastDt_ = dt;
+    for (BodyState* b : bodies_) {
+      if (b->inWorld) ApplyBodySettings(*b);
+    }
+  }
+  SyncColliders(true);
+  SyncBodies();
+  SyncJoints();
+  world_->stepSimulation(dt, 0, dt);
+  WriteBack();
+}
+
+void PhysicsWorldImpl::UpdateTriggers() {
+  SyncColliders(true);
+  std::map<std::pair<std::uint64_t, std::uint64_t>, Pair> now;
+  std::vector<ColliderState*> candidates;
+  for (ColliderState* t : colliders_) {
+    if (!t->inWorld || !t->trigger) continue;
+    btVector3 mn;
+    btVector3 mx;
+    t->object.getCollisionShape()->getAabb(t->object.getWorldTransform(), mn, mx);
+    candidates.clear();
+    BoxVisitor visitor(candidates);
+    broadphase_->aabbTest(mn, mx, visitor);
+    for (ColliderState* o : candidates) {
+      if (o == t || !o->inWorld) continue;
+      if (&o->owner->gameObject() == &t->owner->gameObject()) continue;
+      if (!LayersCollide(t->layer, o->layer)) continue;
+      const std::pair<std::uint64_t, std::uint64_t> key = std::minmax(t->seq, o->seq);
+      if (now.count(key) != 0) continue;
+      if (!geom::Overlaps(t->geom, o->geom)) continue;
+      auto before = pairs_.find(key);
+      const bool suppressed = t->suppressTriggers || o->suppressTriggers ||
+                              (before != pairs_.end() && before->second.suppressed);
+      now.emplace(key, Pair{t, o, suppressed});
+    }
+  }
+  struct Notice {
+    Ref<Collider> a;
+    Ref<Collider> b;
+    bool enter;
+  };
+  std::vector<Notice> notices;
+  for (const auto& [key, pair] : pairs_) {
+    if (pair.suppressed || now.count(key) != 0) continue;
+    notices.push_back({Ref<Collider>(pair.a->owner), Ref<Collider>(pair.b->owner), false});
+  }
+  for (const auto& [key, pair] : now) {
+    if (pair.suppressed || pairs_.count(key) != 0) continue;
+    notices.push_back({Ref<Collider>(pair.a->owner), Ref<Collider>(pair.b->owner), true});
+  }
+  for (ColliderState* c : colliders_) c->suppressTriggers = false;
+  pairs_ = std::move(now);
+  for (const Notice& n : notices) {
+    // An earlier notice may have destroyed or disabled either side: then nothing more is sent for the pair.
+    Collider* a = n.a.TryGet();
+    Collider* b = n.b.TryGet();
+    if (a == nullptr || b == nullptr) continue;
+    if (n.enter) {
+      a->gameObject().SendTriggerEnter(n.b);
+      if (n.a && n.b) b->gameObject().SendTriggerEnter(n.a);
+    } else {
+      a->gameObject().SendTriggerExit(n.b);
+      if (n.a && n.b) b->gameObject().SendTriggerExit(n.a);
+    }
+  }
+}
+
+// ---------------------------------------------------------------- candidates
+
+void PhysicsWorldImpl::ForEachInBox(const Vector3& min, const Vector3& max, const PhysicsWorld::Visit& visit) {
+  std::vector<ColliderState*> found;
+  BoxVisitor cb(found);
+  broadphase_->aabbTest(ToBt(min), ToBt(max), cb);
+  for (ColliderState* c : found) {
+    // A destroyed collider may wait for its memory to go; it is out of every query already.
+    if (!c->inWorld || !c->owner->IsAlive()) continue;
+    visit({c->owner, &c->geom, c->layer, c->trigger, c->body != nullptr && !c->body->owner->isKinematic_});
+  }
+}
+
+void PhysicsWorldImpl::ForEachAlongSweep(const Vector3& from, const Vector3& to, const Vector3& halfExtents,
+                                         const PhysicsWorld::Visit& visit) {
+  if ((to - from).sqrMagnitude() < 1e-12f) {
+    ForEachInBox(Vector3::Min(from, to) - halfExtents, Vector3::Max(from, to) + halfExtents, visit);
+    return;
+  }
+  std::vector<ColliderState*> found;
+  RayVisitor cb(found, ToBt(from), ToBt(to));
+  const Vector3 reach = halfExtents + Vector3(kCandidateSlack, kCandidateSlack, kCandidateSlack);
+  broadphase_->rayTest(ToBt(from), ToBt(to), cb, ToBt(-reach), ToBt(reach));
+  for (ColliderState* c : found) {
+    // A destroyed collider may wait for its memory to go; it is out of every query already.
+    if (!c->inWorld || !c->owner->IsAlive()) continue;
+    visit({c->owner, &c->geom, c->layer, c->trigger, c->body != nullptr && !c->body->owner->isKinematic_});
+  }
+}
+
+float PhysicsWorldImpl::RayReach(const Vector3& origin, const Vector3& dir, float inflate) const {
+  bool any = false;
+  for (const ColliderState* c : colliders_) {
+    if (c->inWorld) {
+      any = true;
+      break;
+    }
+  }
+  if (!any) return -1.0f;
+  btVector3 bmin;
+  btVector3 bmax;
+  broadphase_->getBroadphaseAabb(bmin, bmax);
+  const Vector3 pad(inflate + 1.0f, inflate + 1.0f, inflate + 1.0f);
+  const Vector3 lo = FromBt(bmin) - pad;
+  const Vector3 hi = FromBt(bmax) + pad;
+  float tmin = 0.0f;
+  float tmax = std::numeric_limits<float>::infinity();
+  for (int i = 0; i < 3; ++i) {
+    const float o = Comp(origin, i);
+    const float d = Comp(dir, i);
+    const float l = Comp(lo, i);
+    const float h = Comp(hi, i);
+    if (d == 0.0f) {
+      if (o < l || o > h) return -1.0f;
+      continue;
+    }
+    float t1 = (l - o) / d;
+    float t2 = (h - o) / d;
+    if (t1 > t2) std::swap(t1, t2);
+    tmin = std::max(tmin, t1);
+    tmax = std::min(tmax, t2);
+    if (tmin > tmax) return -1.0f;
+  }
+  return tmax;
+}
+
+RaycastHit PhysicsWorldImpl::MakeHit(const ColliderState& c, const geom::Hit& h) const {
+  RaycastHit hit;
+  hit.point = h.point;
+  hit.normal = h.normal;
+  hit.distance = h.distance;
+  hit.collider = Ref<Collider>(c.owner);
+  if (c.body != nullptr) hit.rigidbody = Ref<Rigidbody>(c.body->owner);
+  return hit;
+}
+
+}  // namespace engine::physics_detail

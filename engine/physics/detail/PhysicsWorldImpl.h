@@ -1,0 +1,254 @@
+#pragma once
+
+// Bullet-side state of the physics world. Included by the physics library's own sources only.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Geometry.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RaycastHit.h"
+
+namespace engine {
+class Context;
+class Rigidbody;
+class CharacterJoint;
+}  // namespace engine
+
+namespace engine::physics_detail {
+
+inline btVector3 ToBt(const Vector3& v) { return {v.x, v.y, v.z}; }
+inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion ToBt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
+inline Quaternion FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+bool IsFinite(const Vector3& v);
+bool IsFinite(const Quaternion& q);
+
+// User index of Bullet objects: which of our records the user pointer holds.
+enum ObjectKind : int { kColliderObject = 1, kBodyObject = 2 };
+
+struct BodyState;
+struct JointState;
+
+// A static triangle mesh with its bounding volume tree, scale baked in.
+class MeshTriangles final : public geom::TriangleSource {
+ public:
+  MeshTriangles(const MeshColliderData& data, const Vector3& scale);
+  bool Empty() const { return count_ == 0; }
+  btBvhTriangleMeshShape& Shape() { return *shape_; }
+  Vector3 LocalMin() const { return min_; }
+  Vector3 LocalMax() const { return max_; }
+
+  void QueryAabb(const Vector3& min, const Vector3& max, const Visit& visit) const override;
+  void QuerySweep(const Vector3& from, const Vector3& to, const Vector3& halfSize, const Visit& visit) const override;
+
+ private:
+  btTriangleMesh mesh_;
+  std::unique_ptr<btBvhTriangleMeshShape> shape_;
+  int count_ = 0;
+  Vector3 min_;
+  Vector3 max_;
+};
+
+struct ColliderState {
+  Collider* owner = nullptr;
+  PhysicsWorldImpl* world = nullptr;
+  std::uint64_t seq = 0;
+
+  bool inWorld = false;
+  bool templateKnown = false;
+  bool isTemplate = false;
+  bool shapeDirty = true;
+  bool suppressTriggers = false;  // the next trigger pass records this collider's overlaps without notices
+
+  ColliderShapeDesc desc;
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<MeshTriangles> triangles;
+  btCollisionObject object;
+  geom::Shape geom;
+  Vector3 scaledCenter;  // the centre in object space with the object's scale applied
+
+  bool hasPose = false;
+  Vector3 position;
+  Quaternion rotation = Quaternion::identity();
+  Vector3 scale = Vector3::one();
+  int layer = 0;
+  bool trigger = false;
+
+  BodyState* body = nullptr;  // the body on the same object, while both are in the world
+};
+
+struct BodyState {
+  Rigidbody* owner = nullptr;
+  PhysicsWorldImpl* world = nullptr;
+  std::uint64_t seq = 0;
+
+  bool inWorld = false;
+  bool templateKnown = false;
+  bool isTemplate = false;
+  bool hasSolid = false;
+  int layer = 0;
+
+  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btSphereShape> placeholder;
+  std::unique_ptr<btRigidBody> body;
+  Vector3 com;  // centre of mass in the object's space (scaled)
+  std::vector<ColliderState*> colliders;
+  std::vector<JointState*> joints;
+
+  bool hasPose = false;
+  Vector3 position;
+  Quaternion rotation = Quaternion::identity();
+
+  // Kept while the body is out of the world.
+  Vector3 velocity;
+  Vector3 angularVelocity;
+  bool wantSleep = false;
+  bool hasMovePosition = false;
+  Vector3 movePosition;
+  bool hasMoveRotation = false;
+  Quaternion moveRotation = Quaternion::identity();
+  bool movedThisStep = false;
+};
+
+struct JointState {
+  CharacterJoint* owner = nullptr;
+  PhysicsWorldImpl* world = nullptr;
+  std::uint64_t seq = 0;
+  bool templateKnown = false;
+  bool isTemplate = false;
+
+  std::unique_ptr<btTypedConstraint> constraint;
+  BodyState* a = nullptr;
+  BodyState* b = nullptr;
+  bool framesKnown = false;
+  btTransform frameInA;  // joint frame in the object space of each body
+  btTransform frameInB;
+};
+
+class PairFilter final : public btOverlapFilterCallback {
+ public:
+  explicit PairFilter(PhysicsWorldImpl& world) : world_(world) {}
+  bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
+
+ private:
+  PhysicsWorldImpl& world_;
+};
+
+class PhysicsWorldImpl {
+ public:
+  explicit PhysicsWorldImpl(Context& ctx);
+  ~PhysicsWorldImpl();
+  PhysicsWorldImpl(const PhysicsWorldImpl&) = delete;
+  PhysicsWorldImpl& operator=(const PhysicsWorldImpl&) = delete;
+
+  static PhysicsWorldImpl& Current();
+
+  // --- settings
+  std::array<std::string, 32> layerNames;
+  bool queriesHitTriggers = true;
+  Vector3 Gravity() const { return gravity_; }
+  void SetGravity(const Vector3& g);
+  void SetIgnoreLayerCollision(int a, int b, bool ignore);
+  bool LayersCollide(int a, int b) const { return (ignore_[a] & (1u << b)) == 0; }
+
+  // --- registry (components call these from their constructors and destructors)
+  void Register(Collider& c);
+  void Unregister(Collider& c);
+  void Register(Rigidbody& r);
+  void Unregister(Rigidbody& r);
+  void Register(CharacterJoint& j);
+  void Unregister(CharacterJoint& j);
+
+  // --- component changes
+  void ColliderFlagsChanged(Collider& c, bool triggerSwitched);
+  void ColliderShapeChanged(Collider& c);
+  // Brings one body into the world now if it belongs there, so that calls on it take effect at once.
+  BodyState* LiveBody(Rigidbody& r);
+  void BodyPropertiesChanged(Rigidbody& r);
+  void BodyKinematicChanged(Rigidbody& r);
+
+  // --- steps
+  void SyncColliders(bool full);
+  // Brings colliders made since the last sync into the world (queries call it; moves wait for a sync).
+  void SyncPending();
+  void SyncOne(ColliderState& c, bool full);
+  void Simulate(float dt);
+  void UpdateTriggers();
+
+  // --- queries
+  bool HitTriggers(QueryTriggerInteraction q) const {
+    return q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && queriesHitTriggers);
+  }
+  void ForEachInBox(const Vector3& min, const Vector3& max, const PhysicsWorld::Visit& visit);
+  void ForEachAlongSweep(const Vector3& from, const Vector3& to, const Vector3& halfExtents,
+                         const PhysicsWorld::Visit& visit);
+  // Distance along the unit ray at which it leaves every collider's box; negative when it meets none.
+  float RayReach(const Vector3& origin, const Vector3& dir, float inflate) const;
+  RaycastHit MakeHit(const ColliderState& c, const geom::Hit& h) const;
+  ColliderState* StateOf(const Collider& c) const;
+
+  // Shape of a collider placed at a pose (for queries that place it elsewhere).
+  static geom::Shape ComputeShape(const ColliderShapeDesc& desc, const Vector3& position, const Quaternion& rotation,
+                                  const Vector3& scale, const MeshTriangles* triangles, Vector3* scaledCenter);
+
+  bool WantsPair(const btCollisionObject& a, const btCollisionObject& b) const;
+
+  Context& ctx;
+
+ private:
+  bool IsLive(const Collider& c, ColliderState& s) const;
+  bool BodyIsLive(BodyState& b) const;
+  void BuildShape(ColliderState& c);
+  void AddColliderObject(ColliderState& c);
+  void RemoveColliderObject(ColliderState& c);
+  void Deactivate(ColliderState& c);
+  void DropTriggerPairs(const ColliderState& c);
+
+  void SyncBodies();
+  void ActivateBody(BodyState& b);
+  void DeactivateBody(BodyState& b, bool keepMotion);
+  void RebuildBody(BodyState& b);
+  void BuildBodyShape(BodyState& b);
+  void ApplyBodySettings(BodyState& b);
+  btTransform BodyTransform(const BodyState& b, const Vector3& p, const Quaternion& q) const;
+  void WriteBack();
+
+  void SyncJoints();
+  void MakeJoint(JointState& j);
+  void RemoveJoint(JointState& j);
+
+  std::unique_ptr<btDefaultCollisionConfiguration> config_;
+  std::unique_ptr<btCollisionDispatcher> dispatcher_;
+  std::unique_ptr<btDbvtBroadphase> broadphase_;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+  std::unique_ptr<btDiscreteDynamicsWorld> world_;
+  PairFilter filter_;
+
+  std::uint64_t nextSeq_ = 1;
+  std::vector<ColliderState*> colliders_;
+  std::vector<ColliderState*> pending_;
+  std::vector<BodyState*> bodies_;
+  std::vector<JointState*> joints_;
+  struct Pair {
+    ColliderState* a;
+    ColliderState* b;
+    bool suppressed;
+  };
+  std::map<std::pair<std::uint64_t, std::uint64_t>, Pair> pairs_;
+  std::array<std::uint32_t, 32> ignore_{};
+  Vector3 gravity_{0.0f, -9.81f, 0.0f};
+  float lastDt_ = 0.0f;
+};
+
+}  // namespace engine::physics_detail
