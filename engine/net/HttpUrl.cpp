@@ -63,7 +63,7 @@ std::optional<HttpUrl> HttpUrl::Parse(std::string_view url) {
   // The fragment stays on this side.
   if (const auto hash = target.find('#'); hash != std::string_view::npos) target = target.substr(0, hash);
   out.target = std::string(target);
-  if (out.target.empty() || out.target.front() == '?') out.target.insert(0, "/");
+  if (out.target.empty() || out.target.front() == '?') out.target = "/" + out.target;
   return out;
 }
 

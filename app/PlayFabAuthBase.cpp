@@ -1,0 +1,5 @@
+#include "app/PlayFabAuthBase.h"
+
+void PlayFabAuthBase::OnSuccess(const services::backend::LoginResult& result) {
+  OnAuthSuccess->Invoke(result, engine::Ref<PlayFabAuthBase>(this));
+}

@@ -1,0 +1,90 @@
+#include "app/SaveDataManager.h"
+
+#include <exception>
+#include <string>
+#include <utility>
+
+#include "engine/core/Context.h"
+#include "engine/core/Destroy.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+
+namespace {
+
+// The load and save events must not leave the record half loaded or unsaved: a failing subscriber is logged.
+void RaiseGuarded(engine::Event<>& e) {
+  try {
+    e.Invoke();
+  } catch (const std::exception& ex) {
+    engine::Log::Exception(ex);
+  }
+}
+
+}  // namespace
+
+engine::Ref<SaveDataManager> SaveDataManager::Instance() {
+  engine::Ref<SaveDataManager>& current = *instance;
+  if (current) return current;
+  engine::Ref<engine::GameObject> go = engine::GameObject::Create("SaveDataManager");
+  current = go->AddComponent<SaveDataManager>();
+  engine::DontDestroyOnLoad(go);
+  return current;
+}
+
+::SaveData& SaveDataManager::SaveData() { return Instance()->Record(); }
+
+void SaveDataManager::SetSaveData(::SaveData value) { Instance()->saveData = std::move(value); }
+
+::SaveData& SaveDataManager::Record() {
+  if (!saveData) Load();
+  // Only a read during OnPreLoad of the first load finds none yet; it gets a blank record, replaced in place.
+  if (!saveData) saveData.emplace();
+  return *saveData;
+}
+
+void SaveDataManager::Load() {
+  if (dataLoaded) return;
+  // Set first: a subscriber of the events below that reads the record must not start a second load.
+  dataLoaded = true;
+  RaiseGuarded(*OnPreLoad);
+
+  engine::Prefs& prefs = OwnerContext().GetPrefs();
+  const std::string key(PrefKey);
+  bool read = false;
+  if (prefs.HasKey(key)) {
+    std::string text = prefs.GetString(key);
+    try {
+      saveData = ::SaveData::FromJsonText(text);
+      read = true;
+    } catch (const std::exception&) {
+      prefs.SetString(std::string(BackupPrefKey), text);
+      engine::Log::Warning("SaveData could not be read; it is kept under \"{0}\" and a new record is used",
+                           BackupPrefKey);
+    }
+  }
+  if (!read) {
+    // Stored before the defaults go in, so their change handlers can read the record.
+    saveData.emplace();
+    try {
+      saveData->ApplyDefaultItems();
+    } catch (const std::exception& ex) {
+      engine::Log::Exception(ex);
+    }
+  }
+  RaiseGuarded(*OnPostLoad);
+}
+
+void SaveDataManager::Save() {
+  RaiseGuarded(*OnPreSave);
+  const std::string text = SaveDataManager::SaveData().ToJsonText();
+  engine::Prefs& prefs = OwnerContext().GetPrefs();
+  prefs.SetString(std::string(PrefKey), text);
+  prefs.Save();
+  RaiseGuarded(*OnPostSave);
+}
+
+void SaveDataManager::OnApplicationFocus(bool) { Save(); }
+
+void SaveDataManager::OnApplicationPause(bool) { Save(); }
+
+void SaveDataManager::OnApplicationQuit() { Save(); }

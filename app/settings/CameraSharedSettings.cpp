@@ -1,0 +1,5 @@
+#include "app/settings/CameraSharedSettings.h"
+
+#include "app/settings/FixedNameAsset.h"
+
+engine::Ref<CameraSharedSettings> CameraSharedSettings::Instance() { return LoadFixedNameAsset(instance); }

@@ -1,0 +1,5 @@
+#include "app/settings/DefaultValuesContainer.h"
+
+#include "app/settings/FixedNameAsset.h"
+
+engine::Ref<DefaultValuesContainer> DefaultValuesContainer::Instance() { return LoadFixedNameAsset(instance); }

@@ -1,0 +1,99 @@
+#include "services/analytics/AnalyticsService.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "engine/core/Context.h"
+#include "engine/core/testing/LogCapture.h"
+
+namespace {
+
+using services::analytics::AnalyticsService;
+using services::analytics::ProgressionStatus;
+
+engine::ContextOptions Options(std::filesystem::path dataDir = {}) {
+  engine::ContextOptions o;
+  o.echoLog = false;
+  o.dataDir = std::move(dataDir);
+  return o;
+}
+
+class TempDir {
+ public:
+  TempDir()
+      : path_(std::filesystem::temp_directory_path() /
+              ("analytics_test_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+    std::filesystem::remove_all(path_);
+  }
+  ~TempDir() { std::filesystem::remove_all(path_); }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+TEST(AnalyticsService, EventsAreAppendedOneJsonLineEachToTheDataFolder) {
+  TempDir dir;
+  {
+    engine::Context ctx{Options(dir.path())};
+    engine::Context::Scope scope{ctx};
+    AnalyticsService::SetAllowedCustomDimensions(1, {"Matches-0-5"});
+    AnalyticsService::Initialize();
+    AnalyticsService::SetCustomDimension(1, "Matches-0-5");
+    AnalyticsService::DesignEvent("MainMenu:FirstOpenMainMenu");
+    AnalyticsService::DesignEvent("Shop:Buy", {{"price", 3}});
+    AnalyticsService::ProgressionEvent(ProgressionStatus::Fail, "GamePlay");
+    ASSERT_TRUE(AnalyticsService::File());
+    EXPECT_EQ(*AnalyticsService::File(), dir.path() / "analytics.jsonl");
+  }
+  // A second run appends to the same file.
+  {
+    engine::Context ctx{Options(dir.path())};
+    engine::Context::Scope scope{ctx};
+    AnalyticsService::DesignEvent("MainMenu:BackToMainMenu");
+  }
+  const auto lines = AnalyticsService::ReadFile(dir.path() / "analytics.jsonl");
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0]["kind"], "design");
+  EXPECT_EQ(lines[0]["id"], "MainMenu:FirstOpenMainMenu");
+  EXPECT_EQ(lines[0]["dims"]["1"], "Matches-0-5");
+  EXPECT_EQ(lines[1]["fields"]["price"], 3);
+  EXPECT_EQ(lines[2]["kind"], "progression");
+  EXPECT_EQ(lines[2]["status"], "Fail");
+  EXPECT_EQ(lines[3]["id"], "MainMenu:BackToMainMenu");
+  EXPECT_EQ(lines[3]["dims"]["1"], "");
+  EXPECT_TRUE(lines[0].contains("time"));
+}
+
+TEST(AnalyticsService, WithoutADataFolderEventsStayInMemoryPerContext) {
+  engine::Context a{Options()};
+  engine::Context b{Options()};
+  {
+    engine::Context::Scope scope{a};
+    EXPECT_FALSE(AnalyticsService::File());
+    AnalyticsService::DesignEvent("A:One");
+    EXPECT_EQ(AnalyticsService::Events().size(), 1u);
+  }
+  engine::Context::Scope scope{b};
+  EXPECT_TRUE(AnalyticsService::Events().empty());
+}
+
+TEST(AnalyticsService, ADimensionOutsideItsAllowedValuesIsRefused) {
+  engine::Context ctx{Options()};
+  engine::Context::Scope scope{ctx};
+  AnalyticsService::SetAllowedCustomDimensions(2, {"Level-0-5", "Level-6-10"});
+  AnalyticsService::SetCustomDimension(2, "Level-6-10");
+  engine::testing::LogCapture log;
+  AnalyticsService::SetCustomDimension(2, "Level-11-20");
+  AnalyticsService::SetCustomDimension(1, "anything");
+  AnalyticsService::SetCustomDimension(3, "Level-0-5");
+  EXPECT_EQ(AnalyticsService::CustomDimension(2), "Level-6-10");
+  EXPECT_EQ(AnalyticsService::CustomDimension(1), "");
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning), 3);
+}
+
+}  // namespace
