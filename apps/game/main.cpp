@@ -1,16 +1,18 @@
-// The game client, headless: boots one Context and steps it at a fixed frame time.
+// The game client, headless: boots one Context on the boot scene and steps it at a fixed frame time.
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <string_view>
 
+#include "app/GameManager.h"
+#include "app/GameState.h"
 #include "engine/core/Context.h"
 #include "engine/core/Log.h"
 #include "engine/core/Platform.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/QuitSignals.h"
-#include "engine/core/SceneManager.h"
 
 namespace {
 
@@ -30,17 +32,17 @@ int Run(const Options& opts) {
 
   engine::Context ctx(ctxOptions);
   engine::Context::Scope scope(ctx);
-  if (engine::SceneManager::sceneCountInBuildSettings() == 0) {
-    engine::SceneManager::AddToBuild("Scenes/Empty.scene", [](engine::Scene) {});
-  }
   engine::InstallQuitSignalHandlers();
+  // The boot scene; its managers load the rest.
   ctx.Boot(0);
   int frame = 0;
   for (; frame < opts.frames && !engine::QuitRequested(); ++frame) {
     ctx.Frame(opts.dt);
   }
   ctx.Quit();
-  engine::Log::Info("Stopped after {0} frames", frame);
+  const engine::Ref<GameManager> game = GameManager::Instance();
+  engine::Log::Info("Stopped after {0} frames in the game state {1}", frame,
+                    game ? GameStateName(game->GameState()) : std::string_view("none"));
   return 0;
 }
 

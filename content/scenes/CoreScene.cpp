@@ -1,0 +1,46 @@
+#include <string>
+
+#include "app/AnalyticsManager.h"
+#include "app/GameManager.h"
+#include "app/GameSettings.h"
+#include "app/StatisticsManager.h"
+#include "app/UIManager.h"
+#include "content/scenes/Placeholders.h"
+#include "content/scenes/SceneBuilders.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransform.h"
+
+namespace content::scenes {
+
+namespace {
+
+engine::Ref<engine::CanvasGroup> Panel(const std::string& name, engine::GameObject& parent) {
+  engine::Ref<engine::GameObject> go = engine::GameObject::Create(name);
+  go->AddComponent<engine::RectTransform>();
+  go->transform().SetParent(engine::Ref<engine::Transform>(parent.transform()), false);
+  go->SetActive(false);
+  return go->AddComponent<engine::CanvasGroup>();
+}
+
+}  // namespace
+
+void BuildCoreScene(engine::Scene) {
+  engine::GameObject::Create("GameManager")->AddComponent<GameManager>();
+  engine::GameObject::Create("AnalyticsManager")->AddComponent<AnalyticsManager>();
+  engine::GameObject::Create("StatisticsManager")->AddComponent<StatisticsManager>();
+  engine::GameObject::Create("GameSettings")->AddComponent<GameSettings>();
+
+  engine::Ref<engine::GameObject> ui = engine::GameObject::Create("UIManager");
+  ui->AddComponent<engine::RectTransform>();
+  engine::Ref<UIManager> panels = ui->AddComponent<UIManager>();
+  panels->gamePlayMenu = Panel("GamePlayMenu", *ui);
+  panels->mainMenu = Panel("MainMenu", *ui);
+  panels->endScreen = Panel("EndScreen", *ui);
+
+  // The backend's managers come later; the one that starts the server clock has a stand-in meanwhile.
+  engine::GameObject::Create("GameDataManager")->AddComponent<GameDataManagerStandIn>();
+}
+
+}  // namespace content::scenes

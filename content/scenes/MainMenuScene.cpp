@@ -1,0 +1,12 @@
+#include "app/MainMenuManager.h"
+#include "content/scenes/SceneBuilders.h"
+#include "engine/core/GameObject.h"
+
+namespace content::scenes {
+
+// The menu screens themselves come with the menus; the manager is what the start-up needs.
+void BuildMainMenuScene(engine::Scene) {
+  engine::GameObject::Create("MainMenuManager")->AddComponent<MainMenuManager>();
+}
+
+}  // namespace content::scenes

@@ -1,0 +1,41 @@
+#include <string>
+#include <vector>
+
+#include "app/SceneType.h"
+#include "app/ScenesDataScriptables.h"
+#include "content/scenes/SceneBuilders.h"
+#include "engine/core/Context.h"
+#include "engine/core/Resources.h"
+#include "engine/core/SceneManager.h"
+
+namespace content::scenes {
+namespace {
+
+struct Row {
+  std::string_view path;
+  SceneType type;
+  engine::SceneManager::Builder builder;
+};
+
+// The build list and the scene table come from one list, so their build indexes cannot drift apart.
+const engine::AutoRegistrar registrar([](engine::Context&) {
+  const Row rows[] = {
+      {kBootScene, SceneType::Boot, BuildBootScene},
+      {kCoreScene, SceneType::Core, BuildCoreScene},
+      {kOtherScene, SceneType::Other, BuildOtherScene},
+      {kMainMenuScene, SceneType::UI, BuildMainMenuScene},
+  };
+  std::vector<SceneData> table;
+  for (const Row& row : rows) {
+    SceneData data;
+    data.m_Scene = SceneReference(std::string(row.path));
+    data.buildIndex = engine::SceneManager::AddToBuild(std::string(row.path), row.builder);
+    data.sceneType = row.type;
+    table.push_back(std::move(data));
+  }
+  engine::Resources::Register<ScenesDataScriptables>(std::string(ScenesDataScriptables::kResourcePath),
+                                                     [table](ScenesDataScriptables& asset) { asset.scene = table; });
+});
+
+}  // namespace
+}  // namespace content::scenes

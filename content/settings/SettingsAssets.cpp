@@ -1,0 +1,116 @@
+// The built-in settings assets and containers with their authored values.
+#include <string>
+
+#include "app/settings/AimAssistContainer.h"
+#include "app/settings/BulletRicochetSoundsContainer.h"
+#include "app/settings/CameraSharedSettings.h"
+#include "app/settings/DefaultValuesContainer.h"
+#include "app/settings/ExpVisualsContainer.h"
+#include "app/settings/FlagsContainer.h"
+#include "app/settings/FootstepSoundsContainer.h"
+#include "app/settings/GameBalancingSettings.h"
+#include "app/settings/GameCurrenciesContainer.h"
+#include "app/settings/GameSharedSettings.h"
+#include "app/settings/InventoryItemsContainer.h"
+#include "app/settings/ItemCardVisualsContainer.h"
+#include "app/settings/ItemIDsWarehouse.h"
+#include "app/settings/ItemsHierarchy.h"
+#include "app/settings/ModularPanelsContainer.h"
+#include "app/settings/PlayerNamesContainer.h"
+#include "app/settings/PlayerParticleEffectsContainer.h"
+#include "app/settings/PlayerSharedSettings.h"
+#include "content/items/ItemTemplates.h"
+#include "engine/core/Context.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Templates.h"
+#include "engine/math/Color.h"
+#include "engine/physics/LayerMask.h"
+
+namespace {
+
+engine::Ref<InventoryItem> Item(std::string_view templateName) {
+  return engine::Templates::Get<InventoryItem>(templateName);
+}
+
+template<class T>
+void Register(std::string_view name, std::function<void(T&)> setup = {}) {
+  engine::Resources::Register<T>(std::string(name), std::move(setup));
+}
+
+ItemIDCategory Category(std::string id, std::vector<ItemIDCategory> children = {}) {
+  ItemIDCategory c;
+  c.ID = std::move(id);
+  c.HasChildren = !children.empty();
+  c.Children = std::move(children);
+  return c;
+}
+
+const engine::AutoRegistrar registerSettings([](engine::Context&) {
+  Register<GameBalancingSettings>(GameBalancingSettings::FILE_NAME, [](GameBalancingSettings& s) {
+    s.ModesData.RoundTDM = {false, true, 3, 60};
+    s.ModesData.KillsTDM = {true, true, 20, 180};
+  });
+  Register<GameSharedSettings>(GameSharedSettings::FILE_NAME, [](GameSharedSettings& s) {
+    s.AllyLayer = engine::LayerMask::GetMask("Player");
+    s.EnemyLayer = engine::LayerMask::GetMask("Enemy");
+    s.SoundBlockingLayers = engine::LayerMask::GetMask("Wall");
+    s.SoundGroundLayers = engine::LayerMask::GetMask("Ground");
+  });
+  Register<CameraSharedSettings>(CameraSharedSettings::FILE_NAME, [](CameraSharedSettings& s) {
+    s.DashFOVCurve = engine::AnimationCurve(
+        {engine::Keyframe(0.0f, 60.0f), engine::Keyframe(0.5f, 66.0f), engine::Keyframe(1.0f, 60.0f)});
+    s.DashFOVInterpolation = engine::AnimationCurve(
+        {engine::Keyframe(0.0f, 0.0f), engine::Keyframe(0.2f, 1.0f), engine::Keyframe(1.0f, 0.0f)});
+  });
+  Register<PlayerSharedSettings>(PlayerSharedSettings::FILE_NAME, [](PlayerSharedSettings& s) {
+    s.WallProjectionLayers = engine::LayerMask::GetMask("Wall");
+  });
+  Register<AimAssistContainer>("AimAssistContainer", [](AimAssistContainer& s) {
+    s.AssistCurve = engine::AnimationCurve({engine::Keyframe(0.0f, 1.0f), engine::Keyframe(30.0f, 0.0f)});
+    s.AssistTimeDecayCurve = engine::AnimationCurve({engine::Keyframe(0.0f, 1.0f), engine::Keyframe(2.0f, 0.0f)});
+    s.AssistDistanceCurve = engine::AnimationCurve({engine::Keyframe(0.0f, 1.0f), engine::Keyframe(15.0f, 0.0f)});
+  });
+
+  Register<InventoryItemsContainer>(InventoryItemsContainer::FILE_NAME, [](InventoryItemsContainer& s) {
+    s.weapons = {Item(ItemTemplates::AssaultRifle), Item(ItemTemplates::Shotgun)};
+    s.utilities = {Item(ItemTemplates::Grenade)};
+    s.skins = {Item(ItemTemplates::SoldierSkin)};
+  });
+  Register<DefaultValuesContainer>(DefaultValuesContainer::FILE_NAME, [](DefaultValuesContainer& s) {
+    s.Weapon1 = Item(ItemTemplates::AssaultRifle);
+    s.Weapon2 = Item(ItemTemplates::Shotgun);
+    s.Utility = Item(ItemTemplates::Grenade);
+    s.Skin = Item(ItemTemplates::SoldierSkin);
+  });
+  Register<ItemsHierarchy>(ItemsHierarchy::FILE_NAME);
+  Register<ItemIDsWarehouse>(ItemIDsWarehouse::FILE_NAME, [](ItemIDsWarehouse& s) {
+    s.RootID = Category("tarnvale", {Category("weapon", {Category("assault_rifle"), Category("shotgun")}),
+                                     Category("utility", {Category("grenade")}),
+                                     Category("character", {Category("soldier")})});
+    s.OnValidate();
+  });
+  Register<ItemCardVisualsContainer>(ItemCardVisualsContainer::FILE_NAME, [](ItemCardVisualsContainer& s) {
+    s.RarityNames = {"Common", "Rare", "Legendary"};
+    s.RarityColors = {engine::Color(0.62f, 0.62f, 0.62f, 1.0f), engine::Color(0.2f, 0.5f, 1.0f, 1.0f),
+                      engine::Color(1.0f, 0.75f, 0.1f, 1.0f)};
+    // No card art yet: one empty slot per class keeps the lists indexable.
+    s.CardRaritySprites.resize(3);
+    s.GradientSprites.resize(3);
+    s.GradientSpritesSplitLeft.resize(3);
+    s.GradientSpritesSplitRight.resize(3);
+  });
+  Register<GameCurrenciesContainer>(GameCurrenciesContainer::FILE_NAME, [](GameCurrenciesContainer& s) {
+    s.Currencies = {GameCurrency{"CN", nullptr}, GameCurrency{"GM", nullptr}};
+  });
+  Register<FlagsContainer>(FlagsContainer::FILE_NAME);
+  Register<PlayerParticleEffectsContainer>(PlayerParticleEffectsContainer::FILE_NAME);
+  Register<FootstepSoundsContainer>(FootstepSoundsContainer::FILE_NAME);
+  Register<BulletRicochetSoundsContainer>(BulletRicochetSoundsContainer::FILE_NAME);
+  Register<PlayerNamesContainer>("PlayerNamesContainer", [](PlayerNamesContainer& s) {
+    s.Names = {"Ash", "Blaze", "Cobalt", "Dune", "Echo", "Flint", "Gale", "Haze", "Ion", "Jinx", "Kestrel", "Lynx"};
+  });
+  Register<ExpVisualsContainer>("ExpVisualsContainer");
+  Register<ModularPanelsContainer>("ModularPanelsContainer");
+});
+
+}  // namespace
