@@ -5,6 +5,7 @@
 #include "app/LocalizationResource.h"
 #include "engine/core/Context.h"
 #include "engine/core/Resources.h"
+#include "engine/core/SceneManager.h"
 
 namespace content::localization {
 namespace {
@@ -27,6 +28,8 @@ const engine::AutoRegistrar registrar([](engine::Context&) {
             Language(SystemLanguage::Arabic, "العربية", 1.0f, "Fonts/Arabic SDF"),
         };
       });
+  // On the first run the game speaks the device's language when it has it.
+  engine::SceneManager::AddStartupHook([] { LocalizationResource::UpdateLocalizationToDeviceLanguage(); });
 });
 
 }  // namespace

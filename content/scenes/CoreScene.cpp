@@ -3,8 +3,10 @@
 #include "app/AnalyticsManager.h"
 #include "app/GameManager.h"
 #include "app/GameSettings.h"
+#include "app/MusicManager.h"
 #include "app/StatisticsManager.h"
 #include "app/UIManager.h"
+#include "content/music/MainMixer.h"
 #include "content/scenes/Placeholders.h"
 #include "content/scenes/SceneBuilders.h"
 #include "engine/core/GameObject.h"
@@ -31,6 +33,7 @@ void BuildCoreScene(engine::Scene) {
   engine::GameObject::Create("AnalyticsManager")->AddComponent<AnalyticsManager>();
   engine::GameObject::Create("StatisticsManager")->AddComponent<StatisticsManager>();
   engine::GameObject::Create("GameSettings")->AddComponent<GameSettings>();
+  content::music::SetUpMusicManager(*engine::GameObject::Create("MusicManager")->AddComponent<MusicManager>());
 
   engine::Ref<engine::GameObject> ui = engine::GameObject::Create("UIManager");
   ui->AddComponent<engine::RectTransform>();

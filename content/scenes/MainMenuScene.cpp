@@ -1,4 +1,5 @@
 #include "app/MainMenuManager.h"
+#include "app/MusicTriggerPlayer.h"
 #include "content/scenes/SceneBuilders.h"
 #include "engine/core/GameObject.h"
 
@@ -7,6 +8,7 @@ namespace content::scenes {
 // The menu screens themselves come with the menus; the manager is what the start-up needs.
 void BuildMainMenuScene(engine::Scene) {
   engine::GameObject::Create("MainMenuManager")->AddComponent<MainMenuManager>();
+  engine::GameObject::Create("MenuMusic")->AddComponent<MusicTriggerPlayer>();  // Menu mood at full volume
 }
 
 }  // namespace content::scenes

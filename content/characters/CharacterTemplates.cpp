@@ -1,0 +1,76 @@
+// The character template. The inventory, skin, weapons' relay, death handler, animation and aiming cone join the
+// ordered list as they are built; the list order is the order their lifecycle and frame work runs in.
+#include "content/characters/CharacterTemplates.h"
+
+#include <string>
+
+#include "app/BehaviourExecutionManager.h"
+#include "app/settings/PlayerSharedSettings.h"
+#include "combat/match/HealthControllerFramework.h"
+#include "combat/match/PlayerTeamController.h"
+#include "combat/player/PlayerController.h"
+#include "combat/player/PlayerInputController.h"
+#include "engine/core/Context.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Templates.h"
+#include "engine/core/Transform.h"
+#include "engine/input/PlayerActions.h"
+#include "engine/input/PlayerInput.h"
+#include "engine/motor/KinematicCharacterMotor.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/LayerMask.h"
+
+namespace {
+
+constexpr float kCapsuleRadius = 0.5f;
+constexpr float kCapsuleHeight = 2.0f;
+// The follow camera tracks a point at chest height.
+constexpr float kFollowPointHeight = 1.5f;
+
+engine::Ref<engine::Transform> Child(engine::GameObject& root, const std::string& name, const engine::Vector3& at) {
+  engine::Ref<engine::GameObject> child = engine::GameObject::Create(name);
+  child->transform().SetParent(root.transform(), false);
+  child->transform().SetLocalPosition(at);
+  return child->transform();
+}
+
+void BuildPlayer(engine::GameObject& root) {
+  // The match modes move the character to the side's layer when they spawn it.
+  root.SetLayer(engine::LayerMask::NameToLayer("Player"));
+
+  engine::Ref<engine::CapsuleCollider> capsule = root.AddComponent<engine::CapsuleCollider>();
+  capsule->SetRadius(kCapsuleRadius);
+  capsule->SetHeight(kCapsuleHeight);
+  capsule->SetCenter({0.0f, kCapsuleHeight * 0.5f, 0.0f});
+  engine::Ref<engine::KinematicCharacterMotor> motor = root.AddComponent<engine::KinematicCharacterMotor>();
+  // Hits look for the health on the struck collider's object: the capsule's.
+  engine::Ref<HealthControllerFramework> health = root.AddComponent<HealthControllerFramework>();
+
+  engine::Ref<PlayerTeamController> team = root.AddComponent<PlayerTeamController>();
+  engine::Ref<PlayerController> player = root.AddComponent<PlayerController>();
+  player->Motor = engine::Ref<engine::ICharacterMotor>(motor);
+  player->MeshRoot = Child(root, "MeshRoot", engine::Vector3::zero());
+  player->CameraFollowPoint = Child(root, "CameraFollowPoint", {0.0f, kFollowPointHeight, 0.0f});
+  // The asset the backend's tuning writes into.
+  player->SharedSettings = PlayerSharedSettings::Instance();
+  team->Player = player;
+  team->HealthController = health;
+
+  engine::Ref<engine::PlayerInput> devices = root.AddComponent<engine::PlayerInput>();
+  for (const engine::InputAction& action : engine::PlayerActions::Create()) devices->AddAction(action);
+  engine::Ref<PlayerInputController> input = root.AddComponent<PlayerInputController>();
+  input->Player = player;
+
+  engine::Ref<BehaviourExecutionManager> order = root.AddComponent<BehaviourExecutionManager>();
+  order->MutableBehaviours() = {
+      engine::Ref<OrderableBehaviour>(team),
+      engine::Ref<OrderableBehaviour>(player),
+      engine::Ref<OrderableBehaviour>(input),
+  };
+}
+
+const engine::AutoRegistrar registerCharacters([](engine::Context&) {
+  engine::Templates::Register(std::string(CharacterTemplates::Player), BuildPlayer);
+});
+
+}  // namespace
