@@ -1,0 +1,3 @@
+#include "combat/camera/CameraControllerBase.h"
+
+void CameraControllerBase::Awake() { Camera = GetComponent<engine::Camera>(); }
