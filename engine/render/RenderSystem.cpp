@@ -4,6 +4,7 @@
 
 #include "engine/core/Context.h"
 #include "engine/core/PerContext.h"
+#include "engine/core/RefList.h"
 #include "engine/core/Time.h"
 #include "engine/core/detail/Guard.h"
 #include "engine/render/Camera.h"
@@ -13,17 +14,6 @@
 namespace engine {
 namespace {
 PerContext<RenderSystem> systems;
-
-template<class T>
-void AddOnce(std::vector<Ref<T>>& list, T& item) {
-  Ref<T> ref(item);
-  if (std::find(list.begin(), list.end(), ref) == list.end()) list.push_back(ref);
-}
-template<class T>
-void RemoveFrom(std::vector<Ref<T>>& list, T& item) {
-  Ref<T> ref(item);
-  std::erase_if(list, [&](const Ref<T>& r) { return r == ref; });
-}
 }  // namespace
 
 RenderSystem::RenderSystem() : context_(&Context::Current()) {
