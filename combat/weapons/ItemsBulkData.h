@@ -1,0 +1,10 @@
+#pragma once
+
+#include "app/InventoryItemID.h"
+
+// A loadout. Despite their names the three fields hold item ids, not indices.
+struct ItemsBulkData {
+  InventoryItemID item1Index;
+  InventoryItemID item2Index;
+  InventoryItemID utilityIndex;
+};

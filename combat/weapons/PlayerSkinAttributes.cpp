@@ -1,0 +1,5 @@
+#include "combat/weapons/PlayerSkinAttributes.h"
+
+void PlayerSkinAttributes::SetLeftHandTargetPosition(const engine::Vector3& leftHandPos) {
+  if (engine::Transform* target = LeftHandTarget.TryGet()) target->SetPosition(leftHandPos);
+}

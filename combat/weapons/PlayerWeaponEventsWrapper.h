@@ -1,0 +1,61 @@
+#pragma once
+
+#include "app/OrderableBehaviour.h"
+#include "combat/match/IHealth.h"
+#include "combat/projectiles/IProjectile.h"
+#include "combat/weapons/WeaponStateBase.h"
+#include "engine/core/Event.h"
+#include "engine/core/NonSerialized.h"
+#include "engine/core/Ref.h"
+#include "engine/math/Vector3.h"
+#include "engine/physics/RaycastHit.h"
+
+class InventoryItem;
+class PlayerInventoryController;
+class WeaponController;
+
+// Turns the inventory's equip notices, the state changes of the active weapon and of the utility, and this
+// character's projectile hits into named events for this player.
+class PlayerWeaponEventsWrapper : public OrderableBehaviour {
+  ENGINE_TYPE(PlayerWeaponEventsWrapper, "Tarnvale.Gameplay.PlayerWeaponEventsWrapper", OrderableBehaviour)
+
+ public:
+  using WeaponEvent = engine::Event<engine::Ref<WeaponController>>;
+  // (weapon, start origin, start direction)
+  using ShootEvent = engine::Event<engine::Ref<WeaponController>, engine::Vector3, engine::Vector3>;
+  using HitEvent = engine::Event<engine::Ref<IProjectile>, engine::Ref<IHealth>, engine::RaycastHit>;
+
+  PlayerWeaponEventsWrapper() = default;
+
+  WeaponEvent OnWeaponEquipped;
+  WeaponEvent OnUtilityEquipped;
+  WeaponEvent OnWeaponUnequipped;
+  ShootEvent OnWeaponShoot;
+  ShootEvent OnUtilityShoot;
+  HitEvent OnWeaponHit;
+  engine::Event<> OnUseUtilityPerformed;
+  engine::Event<> OnWeaponSwitchPerformed;
+  engine::Event<> OnWeaponBecameInActive;
+  engine::Event<> OnUtilityBecameInActive;
+  engine::Event<> OnAimPerformed;
+  engine::Event<> OnUtilityAimPerformed;
+  engine::Event<> OnReloadPerformed;
+  engine::Event<> OnReloadFinished;
+
+  // Set in the template.
+  engine::Ref<PlayerInventoryController> PlayerInventory;
+  engine::NonSerialized<engine::Ref<WeaponController>> CurrentActiveWeapon;
+  engine::NonSerialized<engine::Ref<WeaponController>> CurrentActiveUtility;
+
+  void OrderedAwake() override;
+  void OrderedOnDestroy() override;
+
+ private:
+  void Inventory_OnItemEquipped(engine::Ref<InventoryItem> item);
+  void Inventory_OnUtilityEquipped(engine::Ref<InventoryItem> item);
+  void Inventory_OnItemUnequipped(engine::Ref<InventoryItem> item);
+  void Weapon_OnStateChanged(WeaponStatePtr from, WeaponStatePtr to);
+  void Utility_OnStateChanged(WeaponStatePtr from, WeaponStatePtr to);
+  void ProjectileMotor_OnProjectileHit(engine::Ref<IProjectile> projectile, engine::Ref<IHealth> health,
+                                       engine::RaycastHit hit);
+};

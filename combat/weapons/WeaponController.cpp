@@ -1,0 +1,127 @@
+#include "combat/weapons/WeaponController.h"
+
+#include <stdexcept>
+#include <utility>
+
+#include "app/GameSharedData.h"
+#include "app/settings/GameBalancingSettings.h"
+#include "combat/player/PlayerController.h"
+#include "combat/player/PlayerStates.h"
+#include "combat/weapons/PlayerInventoryController.h"
+#include "combat/weapons/WeaponStatesFactory.h"
+#include "engine/core/Time.h"
+
+namespace {
+
+float ShootQueueTime() {
+  engine::Ref<GameBalancingSettings> balancing = GameBalancingSettings::Instance();
+  return balancing ? balancing->ShootQueueTime : GameBalancingSettings().ShootQueueTime;
+}
+
+}  // namespace
+
+WeaponController::WeaponController() = default;
+WeaponController::WeaponController(const WeaponController& other) = default;
+WeaponController::~WeaponController() = default;
+
+WeaponStatesFactory& WeaponController::States() const {
+  if (!*_states) throw std::logic_error("WeaponController: the states are made when the weapon is created");
+  return **_states;
+}
+
+void WeaponController::Awake() {
+  *_states = std::make_shared<WeaponStatesFactory>(engine::Ref<WeaponController>(this));
+  QueueState(States().Idle());
+  *_angle = SharedSettings->StartAngle;
+  *_currentAmmo = SharedSettings->Ammo;
+}
+
+void WeaponController::QueueState(WeaponStatePtr state) { _statesQueue->push_back(std::move(state)); }
+
+void WeaponController::Update() {
+  DrainStatesQueue();
+  WeaponStatePtr state = *_currentState;
+  if (!state) return;
+  state->CheckSwitchState();
+  state->Update(engine::Time::deltaTime());
+}
+
+void WeaponController::DrainStatesQueue() {
+  int made = 0;
+  while (!_statesQueue->empty() && made < MaxTransitionsPerFrame) {
+    WeaponStatePtr next = _statesQueue->front();
+    _statesQueue->pop_front();
+    TransitionToState(std::move(next));
+    ++made;
+  }
+}
+
+void WeaponController::TransitionToState(WeaponStatePtr state) {
+  *_lastState = *_currentState;
+  if (WeaponStatePtr last = *_lastState) last->ExitState();
+  *_currentState = state;
+  if (state) state->EnterState();
+  OnWeaponStateChanged.Invoke(*_lastState, *_currentState);
+}
+
+bool WeaponController::CanFireNow() {
+  const float elapsed = GameSharedData::GetTime() - *_lastShootTime;
+  return *_currentAmmo > 0 && elapsed > SharedSettings->ShootInterval;
+}
+
+bool WeaponController::CanQueueFire() {
+  if (*_currentAmmo <= 0 || CanFireNow()) return false;
+  const float elapsed = GameSharedData::GetTime() - *_lastShootTime;
+  return elapsed > SharedSettings->ShootInterval - ShootQueueTime();
+}
+
+bool WeaponController::PassedBlockedStates() {
+  // A weapon with no character behind it has nothing to be blocked by.
+  engine::Ref<PlayerController> player = OwnerPlayer();
+  if (!player) return true;
+  PlayerStatePtr state = player->CurrentState();
+  if (!state) return true;
+  const PlayerStateBase* raw = state.get();
+  return dynamic_cast<const PlayerState_InActive*>(raw) == nullptr &&
+         dynamic_cast<const PlayerState_Dash*>(raw) == nullptr && dynamic_cast<const PlayerState_Dead*>(raw) == nullptr;
+}
+
+void WeaponController::EXTERNAL_Shoot(const engine::Vector3& origin, const engine::Vector3& direction, float delay) {
+  States().Shooting()->Shoot(origin, direction, delay);
+}
+
+void WeaponController::CacheLeftHandIK() { LeftHandIKPostion = transform().Find("LeftHandIK"); }
+
+engine::Ref<PlayerInventoryController> WeaponController::OwnerInventory() const {
+  return Owner().As<PlayerInventoryController>();
+}
+
+engine::Ref<PlayerController> WeaponController::OwnerPlayer() const {
+  engine::Ref<PlayerInventoryController> inventory = OwnerInventory();
+  return inventory ? inventory->Player : engine::Ref<PlayerController>();
+}
+
+PlayerWeaponState WeaponController::CurrentWeaponState() {
+  const WeaponStateBase* state = _currentState->get();
+  if (state == nullptr) return PlayerWeaponState::Other;
+  if (dynamic_cast<const WeaponState_InActive*>(state)) return PlayerWeaponState::InActive;
+  if (dynamic_cast<const WeaponState_Idle*>(state)) return PlayerWeaponState::Idle;
+  if (dynamic_cast<const WeaponState_Aiming*>(state)) return PlayerWeaponState::Aiming;
+  if (dynamic_cast<const WeaponState_QueuedShot*>(state)) return PlayerWeaponState::QueuedShot;
+  if (dynamic_cast<const WeaponState_Shooting*>(state)) return PlayerWeaponState::Shooting;
+  if (dynamic_cast<const WeaponState_Reloading*>(state)) return PlayerWeaponState::Reloading;
+  return PlayerWeaponState::Other;
+}
+
+void WeaponController::QueueWeaponState(PlayerWeaponState state) {
+  WeaponStatesFactory& states = States();
+  switch (state) {
+    case PlayerWeaponState::InActive: QueueState(states.InActive()); break;
+    case PlayerWeaponState::Idle: QueueState(states.Idle()); break;
+    case PlayerWeaponState::Aiming: QueueState(states.Aiming()); break;
+    case PlayerWeaponState::QueuedShot: QueueState(states.QueuedShot()); break;
+    case PlayerWeaponState::Shooting: QueueState(states.Shooting()); break;
+    case PlayerWeaponState::Reloading: QueueState(states.Reloading()); break;
+    case PlayerWeaponState::Other: break;
+  }
+}

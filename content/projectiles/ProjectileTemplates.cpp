@@ -1,0 +1,170 @@
+// Projectile templates: a motor, one behaviour, a solid sphere on the layer that queries skip, a body (moved by
+// the motor; only the grenade lets physics take it over when slow), sensors as triggers on the trigger layer.
+#include "content/projectiles/ProjectileTemplates.h"
+
+#include <string>
+
+#include "app/settings/GameSharedSettings.h"
+#include "app/settings/WeaponSharedSettings.h"
+#include "combat/projectiles/ProjectileMotorController.h"
+#include "combat/projectiles/Projectile_BulletFramework.h"
+#include "combat/projectiles/Projectile_Grenade.h"
+#include "combat/projectiles/Projectile_Landmine.h"
+#include "combat/projectiles/Projectile_TurretSpawner.h"
+#include "combat/projectiles/TurretWeaponController.h"
+#include "engine/core/Context.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Templates.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/TrailRenderer.h"
+
+namespace {
+
+constexpr int kIgnoreQueriesLayer = 2;
+
+int Layer(std::string_view name) { return engine::LayerMask::NameToLayer(name); }
+
+// The two sides' character layers, as the game settings name them.
+struct SideMasks {
+  int ally;
+  int enemy;
+};
+
+SideMasks Sides() {
+  SideMasks m{engine::LayerMask::GetMask("Player"), engine::LayerMask::GetMask("Enemy")};
+  if (engine::Ref<GameSharedSettings> s = GameSharedSettings::Instance()) {
+    if (s->AllyLayer.value != 0) m.ally = s->AllyLayer;
+    if (s->EnemyLayer.value != 0) m.enemy = s->EnemyLayer;
+  }
+  return m;
+}
+
+engine::Ref<engine::SphereCollider> AddTrigger(engine::GameObject& parent, std::string name, float radius) {
+  engine::Ref<engine::GameObject> child = engine::GameObject::Create(std::move(name));
+  child->SetLayer(Layer("Trigger"));
+  child->transform().SetParent(parent.transform(), false);
+  engine::Ref<engine::SphereCollider> sphere = child->AddComponent<engine::SphereCollider>();
+  sphere->SetIsTrigger(true);
+  sphere->SetRadius(radius);
+  return sphere;
+}
+
+template<class T>
+engine::Ref<T> BuildProjectile(engine::GameObject& root, float radius, bool simulated) {
+  root.SetLayer(kIgnoreQueriesLayer);
+  root.AddComponent<engine::SphereCollider>()->SetRadius(radius);
+  engine::Ref<engine::Rigidbody> body = root.AddComponent<engine::Rigidbody>();
+  body->SetUseGravity(false);
+  if (simulated) {
+    body->SetConstraints(engine::RigidbodyConstraints::FreezeAll);
+  } else {
+    body->SetIsKinematic(true);
+  }
+  const SideMasks sides = Sides();
+  const int world = engine::LayerMask::GetMask("Wall", "Ground");
+  engine::Ref<ProjectileMotorController> motor = root.AddComponent<ProjectileMotorController>();
+  motor->projectileHitLayers = world | sides.enemy;
+  motor->projectileEnemyHitLayers = world | sides.ally;
+  engine::Ref<T> projectile = root.AddComponent<T>();
+  projectile->_motor = motor;
+  projectile->HitEffect = engine::Templates::Get<engine::ParticleSystem>(ProjectileTemplates::HitEffect);
+  projectile->DestroyEffect = engine::Templates::Get<engine::ParticleSystem>(ProjectileTemplates::DestroyEffect);
+  ProjectileSharedSettings& s = projectile->SharedSettings;
+  s.UseReflect = true;
+  s.ReflectLayers = engine::LayerMask::GetMask("Wall");
+  return projectile;
+}
+
+void AddTrail(engine::GameObject& root, float width) {
+  engine::Ref<engine::GameObject> trail = engine::GameObject::Create("Trail");
+  trail->transform().SetParent(root.transform(), false);
+  trail->AddComponent<engine::TrailRenderer>()->SetWidthMultiplier(width);
+}
+
+void BuildEffect(engine::GameObject& root) {
+  engine::Ref<engine::ParticleSystem> particles = root.AddComponent<engine::ParticleSystem>();
+  // One burst that removes itself.
+  particles->main().stopAction = engine::ParticleSystemStopAction::Destroy;
+}
+
+const engine::AutoRegistrar registerProjectiles([](engine::Context&) {
+  using namespace ProjectileTemplates;
+  engine::Templates::Register(std::string(HitEffect), BuildEffect);
+  engine::Templates::Register(std::string(DestroyEffect), BuildEffect);
+  engine::Templates::Register(std::string(ConcreteHitEffect), BuildEffect);
+
+  engine::Templates::Register(std::string(AssaultRifleBullet), [](engine::GameObject& root) {
+    engine::Ref<Projectile_AssaultRifleBullet> bullet = BuildProjectile<Projectile_AssaultRifleBullet>(root, 0.1f, false);
+    bullet->MaxReflects = 1;
+    ProjectileSharedSettings& s = bullet->SharedSettings;
+    s.Speed(50.0f);
+    s.Drag = 0.0f;
+    s.Gravity = 0.0f;
+    s.Damage = 0.34f;
+    AddTrail(root, 0.05f);
+    bullet->OnValidate();
+  });
+
+  engine::Templates::Register(std::string(Grenade), [](engine::GameObject& root) {
+    engine::Ref<Projectile_Grenade> grenade = BuildProjectile<Projectile_Grenade>(root, 0.15f, true);
+    grenade->MaxReflects = 20;
+    ProjectileSharedSettings& s = grenade->SharedSettings;
+    s.Speed(15.0f);
+    s.Drag = 0.1f;
+    s.Gravity = -30.0f;
+    s.Damage = 1.0f;
+    s.PushForce = 6.0f;
+    s.ReflectMultiplier = 0.5f;
+    s.ReflectLayers = engine::LayerMask::GetMask("Wall", "Ground");
+    grenade->HitLayers = engine::LayerMask::GetMask("Wall") | Sides().enemy;
+    grenade->RadiusSphere = AddTrigger(root, "BlastRadius", 4.0f);
+    grenade->OnValidate();
+  });
+
+  engine::Templates::Register(std::string(Landmine), [](engine::GameObject& root) {
+    engine::Ref<Projectile_Landmine> mine = BuildProjectile<Projectile_Landmine>(root, 0.15f, false);
+    ProjectileSharedSettings& s = mine->SharedSettings;
+    s.Speed(8.0f);
+    s.Drag = 0.1f;
+    s.Gravity = -30.0f;
+    s.Damage = 1.0f;
+    s.UseReflect = false;
+    mine->HitLayers = engine::LayerMask::GetMask("Wall") | Sides().enemy;
+    mine->LandmineRadiusSphere = AddTrigger(root, "Sensor", 2.5f);
+    mine->LandmineRadiusSphere->gameObject().AddComponent<LandmineTrigger>()->Mine = mine;
+    mine->OnValidate();
+  });
+
+  engine::Resources::Register<WeaponSharedSettings>(std::string(TurretSettings));
+  engine::Templates::Register(std::string(Turret), [](engine::GameObject& root) {
+    engine::Ref<TurretWeaponController> turret = root.AddComponent<TurretWeaponController>();
+    turret->SharedSettings = engine::Resources::Load<WeaponSharedSettings>(TurretSettings);
+    engine::Ref<engine::GameObject> rotor = engine::GameObject::Create("Rotor");
+    rotor->transform().SetParent(root.transform(), false);
+    rotor->transform().SetLocalPosition(engine::Vector3(0.0f, 0.6f, 0.0f));
+    turret->Rotor = rotor->transform();
+    engine::Ref<engine::SphereCollider> volume = AddTrigger(root, "Detector", 8.0f);
+    engine::Ref<TurretPlayerDetector> detector = volume->gameObject().AddComponent<TurretPlayerDetector>();
+    detector->TurretWeapon = turret;
+    turret->Detector = detector;
+  });
+
+  engine::Templates::Register(std::string(TurretSpawner), [](engine::GameObject& root) {
+    engine::Ref<Projectile_TurretSpawner> spawner = BuildProjectile<Projectile_TurretSpawner>(root, 0.15f, false);
+    ProjectileSharedSettings& s = spawner->SharedSettings;
+    s.Speed(15.0f);
+    s.Drag = 0.1f;
+    s.Gravity = -30.0f;
+    s.UseReflect = false;
+    spawner->RadiusSphere = AddTrigger(root, "PlacementRadius", 0.5f);
+    spawner->TurretTemplate = engine::Templates::Get<TurretWeaponController>(Turret);
+    spawner->OnValidate();
+  });
+});
+
+}  // namespace

@@ -1,0 +1,102 @@
+// The two firearms and the grenade thrower, with their muzzle, left-hand grip, laser and settings.
+#include "content/weapons/WeaponTemplates.h"
+
+#include <string>
+#include <vector>
+
+#include "app/settings/WeaponSharedSettings.h"
+#include "combat/weapons/LaserLineController.h"
+#include "combat/weapons/WeaponController.h"
+#include "combat/weapons/WeaponLaserController.h"
+#include "content/items/ItemIds.h"
+#include "content/items/ItemTemplates.h"
+#include "engine/core/Context.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Templates.h"
+#include "engine/core/Transform.h"
+#include "engine/math/Color.h"
+#include "engine/render/LineRenderer.h"
+
+namespace {
+
+engine::Ref<engine::Transform> Child(engine::GameObject& parent, const char* name, const engine::Vector3& localPosition) {
+  engine::Ref<engine::GameObject> child = engine::GameObject::Create(name);
+  child->transform().SetParent(parent.transform(), false);
+  child->transform().SetLocalPosition(localPosition);
+  return child->transform();
+}
+
+void SetUpSequence(WeaponSharedSettings& s, std::string_view projectile, const std::vector<float>& directions) {
+  ShootSequenceData step;
+  step.shootDirections = directions;
+  step.projectileIndices.assign(directions.size(), 0);
+  step.muzzleIndices.assign(directions.size(), 0);
+  s.ShootSequence = {step};
+  s.Projectiles = {engine::Templates::Get<IProjectileSettingsHolder>(projectile)};
+}
+
+// The muzzle sits ahead of the grip; the left hand holds the barrel.
+void BuildWeapon(engine::GameObject& root, std::string_view id, std::string_view settings, bool laser) {
+  engine::Ref<WeaponController> weapon = root.AddComponent<WeaponController>();
+  weapon->ID = InventoryItemID(std::string(id));
+  weapon->SharedSettings = engine::Resources::Load<WeaponSharedSettings>(settings);
+  weapon->MeshesRoot = Child(root, "Meshes", engine::Vector3::zero());
+  weapon->MasterShootPoint = Child(root, "MasterShootPoint", engine::Vector3(0.0f, 0.0f, 0.6f));
+  weapon->LeftHandIKPostion = Child(root, "LeftHandIK", engine::Vector3(0.0f, 0.0f, 0.35f));
+  if (laser) root.AddComponent<WeaponLaserController>();
+}
+
+const engine::AutoRegistrar registerWeapons([](engine::Context&) {
+  using namespace WeaponTemplates;
+  engine::Templates::Register(std::string(Laser), [](engine::GameObject& root) {
+    engine::Ref<engine::LineRenderer> line = root.AddComponent<engine::LineRenderer>();
+    line->SetUseWorldSpace(false);
+    line->SetStartWidth(0.04f);
+    line->SetEndWidth(0.02f);
+    line->SetStartColor(engine::Color(1.0f, 1.0f, 1.0f, 0.6f));
+    line->SetEndColor(engine::Color(1.0f, 1.0f, 1.0f, 0.0f));
+    root.AddComponent<LaserLineController>();
+  });
+
+  engine::Resources::Register<WeaponSharedSettings>(std::string(AssaultRifleSettings), [](WeaponSharedSettings& s) {
+    s.Range = 12.0f;
+    s.Ammo = 12;
+    s.ReloadDelay = 1.5f;
+    s.ShootInterval = 0.3f;
+    SetUpSequence(s, ItemTemplates::BulletProjectile, {0.0f});
+    s.Laser = engine::Templates::Get(Laser);
+  });
+  engine::Resources::Register<WeaponSharedSettings>(std::string(ShotgunSettings), [](WeaponSharedSettings& s) {
+    s.Range = 7.0f;
+    s.Ammo = 5;
+    s.ReloadDelay = 2.0f;
+    s.ShootInterval = 0.9f;
+    s.StartAngle = 60.0f;
+    s.TargetAngle = 30.0f;
+    SetUpSequence(s, ItemTemplates::BulletProjectile, {-15.0f, -7.5f, 0.0f, 7.5f, 15.0f});
+    s.Laser = engine::Templates::Get(Laser);
+  });
+  engine::Resources::Register<WeaponSharedSettings>(std::string(GrenadeThrowerSettings), [](WeaponSharedSettings& s) {
+    s.Range = 10.0f;
+    s.Ammo = 1;
+    s.ReloadDelay = 5.0f;
+    s.ShootInterval = 1.0f;
+    s.StartAngle = 10.0f;
+    s.TargetAngle = 2.0f;
+    s.HighThrowAnimation = true;
+    SetUpSequence(s, ItemTemplates::GrenadeProjectile, {0.0f});
+  });
+
+  engine::Templates::Register(std::string(AssaultRifle), [](engine::GameObject& root) {
+    BuildWeapon(root, ItemIds::AssaultRifle, AssaultRifleSettings, true);
+  });
+  engine::Templates::Register(std::string(Shotgun), [](engine::GameObject& root) {
+    BuildWeapon(root, ItemIds::Shotgun, ShotgunSettings, true);
+  });
+  engine::Templates::Register(std::string(GrenadeThrower), [](engine::GameObject& root) {
+    BuildWeapon(root, ItemIds::Grenade, GrenadeThrowerSettings, false);
+  });
+});
+
+}  // namespace

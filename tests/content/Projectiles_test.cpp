@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <string_view>
+
+#include "combat/projectiles/EnvironmentMaterialsContainer.h"
+#include "combat/projectiles/ProjectileMotorController.h"
+#include "combat/projectiles/Projectile_BulletFramework.h"
+#include "combat/projectiles/Projectile_TurretSpawner.h"
+#include "combat/projectiles/TurretWeaponController.h"
+#include "content/projectiles/ProjectileTemplates.h"
+#include "engine/core/Context.h"
+#include "engine/core/Instantiate.h"
+#include "engine/core/Templates.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/LayerMask.h"
+
+namespace content_test {
+namespace {
+
+class ProjectileContentTest : public ::testing::Test {
+ protected:
+  static engine::ContextOptions Quiet() {
+    engine::ContextOptions o;
+    o.echoLog = false;
+    return o;
+  }
+  engine::Context ctx{Quiet()};
+  engine::Context::Scope scope{ctx};
+};
+
+TEST_F(ProjectileContentTest, EveryProjectileCopyIsLinkedToItsMotorAndKeepsTriggersOnTheTriggerLayer) {
+  const int trigger = engine::LayerMask::NameToLayer("Trigger");
+  for (std::string_view name : {ProjectileTemplates::AssaultRifleBullet, ProjectileTemplates::Grenade,
+                                ProjectileTemplates::Landmine, ProjectileTemplates::TurretSpawner}) {
+    SCOPED_TRACE(std::string(name));
+    engine::Ref<engine::GameObject> copy = engine::Instantiate(engine::Templates::Get(name), engine::Vector3(),
+                                                               engine::Quaternion::identity());
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->layer(), engine::LayerMask::NameToLayer("IgnoreQueries"));
+    engine::Ref<ProjectileMotorController> motor = copy->GetComponent<ProjectileMotorController>();
+    engine::Ref<Projectile_BulletFramework> behaviour = copy->GetComponent<Projectile_BulletFramework>();
+    ASSERT_TRUE(motor && behaviour);
+    EXPECT_TRUE(*motor->Projectile == engine::Ref<IProjectile>(static_cast<IProjectile*>(&*behaviour)));
+    EXPECT_TRUE(behaviour->_motor == motor);
+    EXPECT_GT(motor->Radius(), 0.0f);
+    EXPECT_NE(motor->projectileHitLayers.value, 0);
+    for (const engine::Ref<engine::Collider>& c : copy->GetComponentsInChildren<engine::Collider>(true)) {
+      if (c->isTrigger()) {
+        EXPECT_EQ(c->gameObject().layer(), trigger);
+      }
+    }
+  }
+  engine::Ref<Projectile_TurretSpawner> spawner = engine::Templates::Get<Projectile_TurretSpawner>(ProjectileTemplates::TurretSpawner);
+  EXPECT_TRUE(spawner->TurretTemplate);
+  EXPECT_TRUE(spawner->TurretTemplate->Detector);
+}
+
+TEST_F(ProjectileContentTest, ConcreteIsAKnownMaterial) {
+  const std::vector<EnvironmentKeyItem> keys = EnvironmentMaterialsContainer::GetEnvironmentKeys();
+  ASSERT_FALSE(keys.empty());
+  EXPECT_EQ(keys[0].value, "concrete");
+  engine::Ref<engine::GameObject> wall = engine::GameObject::Create("Wall");
+  engine::Ref<EnvironmentMaterialObject> surface = wall->AddComponent<EnvironmentMaterialObject>();
+  surface->SetType("concrete");
+  engine::Ref<EnvironmentMaterialSO> material = EnvironmentMaterialsContainer::GetMaterial(surface);
+  ASSERT_TRUE(material);
+  EXPECT_TRUE(material->GetHitParticle());
+}
+
+}  // namespace
+}  // namespace content_test
