@@ -1,6 +1,10 @@
 # Warnings as errors on our own code only; dependencies come in as SYSTEM includes.
 function(game_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  # GCC 12 reports false -Wrestrict overlaps inside std::string at -O3; keep them visible, not fatal.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-error=restrict)
+  endif()
 endfunction()
 
 # game_library(<name> [DEPS targets...]): every .cpp below the calling folder, headers included from the root.
