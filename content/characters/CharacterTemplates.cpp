@@ -1,5 +1,5 @@
-// The character template. The inventory, skin, weapons' relay, death handler, animation and aiming cone join the
-// ordered list as they are built; the list order is the order their lifecycle and frame work runs in.
+// The character template. The list order is the order the ordered components' lifecycle and frame work runs in; the
+// skin loads inside its own awake, so everything that hears of new skins or equipped items comes before it.
 #include "content/characters/CharacterTemplates.h"
 
 #include <string>
@@ -10,6 +10,11 @@
 #include "combat/match/PlayerTeamController.h"
 #include "combat/player/PlayerController.h"
 #include "combat/player/PlayerInputController.h"
+#include "combat/weapons/AimingConeController.h"
+#include "combat/weapons/PlayerInventoryController.h"
+#include "combat/weapons/PlayerInventoryItemSpawner.h"
+#include "combat/weapons/PlayerSkinController.h"
+#include "combat/weapons/PlayerWeaponEventsWrapper.h"
 #include "engine/core/Context.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Templates.h"
@@ -19,6 +24,8 @@
 #include "engine/motor/KinematicCharacterMotor.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/LayerMask.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
 
 namespace {
 
@@ -61,11 +68,36 @@ void BuildPlayer(engine::GameObject& root) {
   engine::Ref<PlayerInputController> input = root.AddComponent<PlayerInputController>();
   input->Player = player;
 
+  engine::Ref<PlayerInventoryController> inventory = root.AddComponent<PlayerInventoryController>();
+  inventory->Player = player;
+  player->PlayerInventory = engine::Ref<IPlayerInventory>(inventory);
+
+  engine::Ref<PlayerWeaponEventsWrapper> relay = root.AddComponent<PlayerWeaponEventsWrapper>();
+  relay->PlayerInventory = inventory;
+  engine::Ref<PlayerSkinController> skin = root.AddComponent<PlayerSkinController>();
+  skin->Player = player;
+  skin->forceLoadSkinAtStart = true;
+  engine::Ref<PlayerInventoryItemSpawner> spawner = root.AddComponent<PlayerInventoryItemSpawner>();
+  spawner->skinController = skin;
+  spawner->inventoryController = inventory;
+  spawner->UseExternalItemFetching = false;
+
+  // The wedge, its two edges and the group that fades them, moved to the muzzle while aiming.
+  engine::Ref<engine::Transform> coneRoot = Child(root, "AimingCone", engine::Vector3::zero());
+  engine::Ref<AimingConeController> cone = root.AddComponent<AimingConeController>();
+  cone->group = coneRoot->gameObject().AddComponent<engine::CanvasGroup>();
+  cone->cone = Child(coneRoot->gameObject(), "Cone", engine::Vector3::zero())->gameObject().AddComponent<engine::Image>();
+  cone->leftEdge =
+      Child(coneRoot->gameObject(), "LeftEdge", engine::Vector3::zero())->gameObject().AddComponent<engine::Image>();
+  cone->rightEdge =
+      Child(coneRoot->gameObject(), "RightEdge", engine::Vector3::zero())->gameObject().AddComponent<engine::Image>();
+
   engine::Ref<BehaviourExecutionManager> order = root.AddComponent<BehaviourExecutionManager>();
   order->MutableBehaviours() = {
-      engine::Ref<OrderableBehaviour>(team),
-      engine::Ref<OrderableBehaviour>(player),
-      engine::Ref<OrderableBehaviour>(input),
+      engine::Ref<OrderableBehaviour>(team),    engine::Ref<OrderableBehaviour>(player),
+      engine::Ref<OrderableBehaviour>(input),   engine::Ref<OrderableBehaviour>(relay),
+      engine::Ref<OrderableBehaviour>(spawner), engine::Ref<OrderableBehaviour>(cone),
+      engine::Ref<OrderableBehaviour>(skin),
   };
 }
 

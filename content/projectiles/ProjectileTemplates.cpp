@@ -112,7 +112,9 @@ const engine::AutoRegistrar registerProjectiles([](engine::Context&) {
 
   engine::Templates::Register(std::string(Grenade), [](engine::GameObject& root) {
     engine::Ref<Projectile_Grenade> grenade = BuildProjectile<Projectile_Grenade>(root, 0.15f, true);
-    grenade->MaxReflects = 20;
+    // Every ground contact while it rolls counts as a bounce, and the last bounce ends it: budget for the whole
+    // fuse, or it vanishes before it goes off.
+    grenade->MaxReflects = 1000;
     ProjectileSharedSettings& s = grenade->SharedSettings;
     s.Speed(15.0f);
     s.Drag = 0.1f;

@@ -19,7 +19,8 @@
 #include "app/settings/PlayerNamesContainer.h"
 #include "app/settings/PlayerParticleEffectsContainer.h"
 #include "app/settings/PlayerSharedSettings.h"
-#include "content/items/ItemTemplates.h"
+#include "content/skins/SkinTemplates.h"
+#include "content/weapons/WeaponTemplates.h"
 #include "engine/core/Context.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Templates.h"
@@ -72,15 +73,15 @@ const engine::AutoRegistrar registerSettings([](engine::Context&) {
   });
 
   Register<InventoryItemsContainer>(InventoryItemsContainer::FILE_NAME, [](InventoryItemsContainer& s) {
-    s.weapons = {Item(ItemTemplates::AssaultRifle), Item(ItemTemplates::Shotgun)};
-    s.utilities = {Item(ItemTemplates::Grenade)};
-    s.skins = {Item(ItemTemplates::SoldierSkin)};
+    s.weapons = {Item(WeaponTemplates::AssaultRifle), Item(WeaponTemplates::Shotgun)};
+    s.utilities = {Item(WeaponTemplates::GrenadeThrower)};
+    s.skins = {Item(SkinTemplates::Soldier)};
   });
   Register<DefaultValuesContainer>(DefaultValuesContainer::FILE_NAME, [](DefaultValuesContainer& s) {
-    s.Weapon1 = Item(ItemTemplates::AssaultRifle);
-    s.Weapon2 = Item(ItemTemplates::Shotgun);
-    s.Utility = Item(ItemTemplates::Grenade);
-    s.Skin = Item(ItemTemplates::SoldierSkin);
+    s.Weapon1 = Item(WeaponTemplates::AssaultRifle);
+    s.Weapon2 = Item(WeaponTemplates::Shotgun);
+    s.Utility = Item(WeaponTemplates::GrenadeThrower);
+    s.Skin = Item(SkinTemplates::Soldier);
   });
   Register<ItemsHierarchy>(ItemsHierarchy::FILE_NAME);
   Register<ItemIDsWarehouse>(ItemIDsWarehouse::FILE_NAME, [](ItemIDsWarehouse& s) {

@@ -9,7 +9,7 @@
 #include "combat/weapons/WeaponController.h"
 #include "combat/weapons/WeaponLaserController.h"
 #include "content/items/ItemIds.h"
-#include "content/items/ItemTemplates.h"
+#include "content/projectiles/ProjectileTemplates.h"
 #include "engine/core/Context.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
@@ -64,7 +64,7 @@ const engine::AutoRegistrar registerWeapons([](engine::Context&) {
     s.Ammo = 12;
     s.ReloadDelay = 1.5f;
     s.ShootInterval = 0.3f;
-    SetUpSequence(s, ItemTemplates::BulletProjectile, {0.0f});
+    SetUpSequence(s, ProjectileTemplates::AssaultRifleBullet, {0.0f});
     s.Laser = engine::Templates::Get(Laser);
   });
   engine::Resources::Register<WeaponSharedSettings>(std::string(ShotgunSettings), [](WeaponSharedSettings& s) {
@@ -74,7 +74,7 @@ const engine::AutoRegistrar registerWeapons([](engine::Context&) {
     s.ShootInterval = 0.9f;
     s.StartAngle = 60.0f;
     s.TargetAngle = 30.0f;
-    SetUpSequence(s, ItemTemplates::BulletProjectile, {-15.0f, -7.5f, 0.0f, 7.5f, 15.0f});
+    SetUpSequence(s, ProjectileTemplates::AssaultRifleBullet, {-15.0f, -7.5f, 0.0f, 7.5f, 15.0f});
     s.Laser = engine::Templates::Get(Laser);
   });
   engine::Resources::Register<WeaponSharedSettings>(std::string(GrenadeThrowerSettings), [](WeaponSharedSettings& s) {
@@ -85,7 +85,7 @@ const engine::AutoRegistrar registerWeapons([](engine::Context&) {
     s.StartAngle = 10.0f;
     s.TargetAngle = 2.0f;
     s.HighThrowAnimation = true;
-    SetUpSequence(s, ItemTemplates::GrenadeProjectile, {0.0f});
+    SetUpSequence(s, ProjectileTemplates::Grenade, {0.0f});
   });
 
   engine::Templates::Register(std::string(AssaultRifle), [](engine::GameObject& root) {

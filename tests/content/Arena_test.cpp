@@ -15,13 +15,11 @@
 #include "combat/match/MatchControllerBase.h"
 #include "combat/match/MatchManager.h"
 #include "combat/match/PlayerTeamController.h"
-#include "combat/player/IPlayerInventory.h"
 #include "combat/player/PlayerController.h"
 #include "combat/player/PlayerInputController.h"
 #include "combat/player/PlayerStatesFactory.h"
 #include "content/arena/ArenaScene.h"
 #include "content/characters/CharacterTemplates.h"
-#include "content/items/ItemTemplates.h"
 #include "engine/core/Context.h"
 #include "engine/core/FindObjects.h"
 #include "engine/core/GameObject.h"
@@ -47,19 +45,6 @@ namespace {
 
 using engine::Vector3;
 
-// Holds one item in slot 0 until the real inventory exists, so the character has a speed.
-class InventoryStandIn : public engine::Behaviour, public IPlayerInventory {
-  ENGINE_TYPE(InventoryStandIn, "Tests.InventoryStandIn", engine::Behaviour)
-
- public:
-  InventoryStandIn() = default;
-  engine::Ref<InventoryItem> GetActiveItem() override { return item; }
-  engine::Ref<InventoryItem> GetUtility() override { return nullptr; }
-  std::int32_t ActiveSlotIndex() override { return 0; }
-  void Equip(std::int32_t /*index*/) override {}
-  engine::Ref<InventoryItem> item;
-};
-
 // The test's mode: spawns characters of the arena's template on the sides' spawn poses and layers.
 class ArenaTestController : public MatchControllerBase {
   ENGINE_TYPE(ArenaTestController, "Tests.ArenaTestController", MatchControllerBase)
@@ -78,11 +63,6 @@ class ArenaTestController : public MatchControllerBase {
     engine::Ref<PlayerController> player = character->GetComponent<PlayerController>();
     player->PlayerSharedData()->TeamToken(TeamToken(team));
     player->PlayerSharedData()->IsControllable(controllable);
-
-    engine::Ref<InventoryStandIn> inventory = character->AddComponent<InventoryStandIn>();
-    inventory->item = engine::Instantiate(engine::Templates::Get<InventoryItem>(ItemTemplates::AssaultRifle),
-                                          engine::Ref<engine::Transform>(character->transform()));
-    player->PlayerInventory = engine::Ref<IPlayerInventory>(inventory);
     return player;
   }
 };
@@ -143,7 +123,9 @@ TEST_F(ArenaTest, TheCharacterTemplateCarriesItsOrderedComponentsMotorAndChildre
   ASSERT_TRUE(order);
   std::vector<std::string> names;
   for (const engine::Ref<OrderableBehaviour>& b : order->Behaviours()) names.emplace_back(b->TypeName());
-  EXPECT_EQ(names, (std::vector<std::string>{"PlayerTeamController", "PlayerController", "PlayerInputController"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"PlayerTeamController", "PlayerController", "PlayerInputController",
+                                             "PlayerWeaponEventsWrapper", "PlayerInventoryItemSpawner",
+                                             "AimingConeController", "PlayerSkinController"}));
 
   engine::Ref<engine::KinematicCharacterMotor> motor = go.GetComponent<engine::KinematicCharacterMotor>();
   EXPECT_EQ(player->Motor, engine::Ref<engine::ICharacterMotor>(motor));

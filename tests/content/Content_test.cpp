@@ -22,8 +22,8 @@
 #include "app/settings/PlayerNamesContainer.h"
 #include "app/settings/PlayerParticleEffectsContainer.h"
 #include "app/settings/PlayerSharedSettings.h"
+#include "combat/weapons/WeaponController.h"
 #include "content/items/ItemIds.h"
-#include "content/items/PlaceholderItems.h"
 #include "engine/core/Context.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/LayerMask.h"
@@ -126,7 +126,7 @@ TEST_F(ContentTest, WeaponTemplatesCarryPlayableSettings) {
   std::set<const WeaponSharedSettings*> distinct;
   for (const engine::Ref<InventoryItem>& item : armed) {
     SCOPED_TRACE(item->ID.itemID);
-    engine::Ref<PlaceholderWeapon> weapon = item.As<PlaceholderWeapon>();
+    engine::Ref<WeaponController> weapon = item.As<WeaponController>();
     ASSERT_TRUE(static_cast<bool>(weapon));
     ASSERT_TRUE(static_cast<bool>(weapon->SharedSettings));
     const WeaponSharedSettings& s = *weapon->SharedSettings;
