@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "ArenaCharacters.h"
 #include "app/settings/GameSharedSettings.h"
 #include "combat/match/HealthControllerFramework.h"
 #include "combat/match/MatchControllerBase.h"
@@ -48,15 +49,7 @@ class ArenaFightController : public MatchControllerBase {
 
   // Side 1 on the ally layer, side 2 on the enemy layer, both fed by the test.
   engine::Ref<PlayerController> Spawn(int team, const Vector3& at, const Vector3& facing) {
-    engine::Ref<engine::GameObject> character = engine::Instantiate(
-        engine::Templates::Get(CharacterTemplates::Player), at, engine::Quaternion::LookRotation(facing));
-    engine::Ref<GameSharedSettings> shared = GameSharedSettings::Instance();
-    const int mask = team == 1 ? shared->AllyLayer : shared->EnemyLayer;
-    character->SetLayer(std::countr_zero(static_cast<std::uint32_t>(mask)));
-    engine::Ref<PlayerController> player = character->GetComponent<PlayerController>();
-    player->PlayerSharedData()->TeamToken(TeamToken(team));
-    player->PlayerSharedData()->IsControllable(true);
-    return player;
+    return SpawnArenaCharacter(team, at, engine::Quaternion::LookRotation(facing), true);
   }
 };
 

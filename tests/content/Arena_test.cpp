@@ -18,6 +18,7 @@
 #include "combat/player/PlayerController.h"
 #include "combat/player/PlayerInputController.h"
 #include "combat/player/PlayerStatesFactory.h"
+#include "ArenaCharacters.h"
 #include "content/arena/ArenaScene.h"
 #include "content/characters/CharacterTemplates.h"
 #include "engine/core/Context.h"
@@ -55,15 +56,7 @@ class ArenaTestController : public MatchControllerBase {
 
   engine::Ref<PlayerController> Spawn(int team, int index, bool controllable) {
     engine::Ref<engine::Transform> pose = content::arena::SpawnPoints(team).at(static_cast<std::size_t>(index));
-    engine::Ref<engine::GameObject> character = engine::Instantiate(
-        engine::Templates::Get(CharacterTemplates::Player), pose->position(), pose->rotation());
-    engine::Ref<GameSharedSettings> shared = GameSharedSettings::Instance();
-    const int mask = team == 1 ? shared->AllyLayer : shared->EnemyLayer;
-    character->SetLayer(std::countr_zero(static_cast<std::uint32_t>(mask)));
-    engine::Ref<PlayerController> player = character->GetComponent<PlayerController>();
-    player->PlayerSharedData()->TeamToken(TeamToken(team));
-    player->PlayerSharedData()->IsControllable(controllable);
-    return player;
+    return SpawnArenaCharacter(team, pose->position(), pose->rotation(), controllable);
   }
 };
 
