@@ -2,8 +2,9 @@
 
 #include <string>
 
-#include "combat/camera/CameraControllerBase.h"
 #include "combat/match/MatchManager.h"
+#include "combat/projectiles/EnvironmentMaterialObject.h"
+#include "content/arena/ArenaParts.h"
 #include "engine/core/FindObjects.h"
 #include "engine/core/GameObject.h"
 #include "engine/math/Quaternion.h"
@@ -20,13 +21,16 @@ using engine::Vector3;
 
 constexpr std::string_view kSpawnRoot = "SpawnPoints";
 
-void Box(const std::string& name, std::string_view layer, const Vector3& centre, const Vector3& size,
-         engine::Transform& parent) {
+// Floor and walls are concrete for the hit effects.
+engine::GameObject& Box(const std::string& name, std::string_view layer, const Vector3& centre, const Vector3& size,
+                        engine::Transform& parent) {
   engine::Ref<engine::GameObject> go = engine::GameObject::Create(name);
   go->transform().SetParent(parent, false);
   go->transform().SetLocalPosition(centre);
   go->SetLayer(engine::LayerMask::NameToLayer(layer));
   go->AddComponent<engine::BoxCollider>()->SetSize(size);
+  go->AddComponent<EnvironmentMaterialObject>()->SetType("concrete");
+  return *go;
 }
 
 std::string SpawnName(int team, int index) { return "Team" + std::to_string(team) + "_" + std::to_string(index); }
@@ -38,7 +42,7 @@ void BuildArenaScene(engine::Scene) {
   engine::Transform& root = level->transform();
   const float wallCentre = kHalfSize - kWallThickness * 0.5f;
   const float span = kHalfSize * 2.0f;
-  Box("Floor", "Ground", {0.0f, -0.5f, 0.0f}, {span, 1.0f, span}, root);
+  AddFloorAttributes(Box("Floor", "Ground", {0.0f, -0.5f, 0.0f}, {span, 1.0f, span}, root));
   Box("Wall_North", "Wall", {0.0f, kWallHeight * 0.5f, wallCentre}, {span, kWallHeight, kWallThickness}, root);
   Box("Wall_South", "Wall", {0.0f, kWallHeight * 0.5f, -wallCentre}, {span, kWallHeight, kWallThickness}, root);
   Box("Wall_East", "Wall", {wallCentre, kWallHeight * 0.5f, 0.0f}, {kWallThickness, kWallHeight, span}, root);
@@ -61,11 +65,12 @@ void BuildArenaScene(engine::Scene) {
   camera->SetTag("MainCamera");
   camera->transform().SetPositionAndRotation({0.0f, 12.0f, -8.0f}, engine::Quaternion::Euler(55.0f, 0.0f, 0.0f));
   camera->AddComponent<engine::Camera>();
-  camera->AddComponent<CameraControllerBase>();
+  AddArenaCamera(*camera);
 
   engine::Ref<engine::GameObject> hub = engine::GameObject::Create("MatchManager");
   hub->SetActive(false);
   hub->AddComponent<MatchManager>();
+  AddArenaHud(*hub);
 }
 
 std::vector<engine::Ref<engine::Transform>> SpawnPoints(int team) {

@@ -2,7 +2,10 @@
 // skin loads inside its own awake, so everything that hears of new skins or equipped items comes before it.
 #include "content/characters/CharacterTemplates.h"
 
+#include "content/characters/CharacterParts.h"
+
 #include <string>
+#include <utility>
 
 #include "app/BehaviourExecutionManager.h"
 #include "app/settings/PlayerSharedSettings.h"
@@ -92,13 +95,19 @@ void BuildPlayer(engine::GameObject& root) {
   cone->rightEdge =
       Child(coneRoot->gameObject(), "RightEdge", engine::Vector3::zero())->gameObject().AddComponent<engine::Image>();
 
-  engine::Ref<BehaviourExecutionManager> order = root.AddComponent<BehaviourExecutionManager>();
-  order->MutableBehaviours() = {
-      engine::Ref<OrderableBehaviour>(team),    engine::Ref<OrderableBehaviour>(player),
-      engine::Ref<OrderableBehaviour>(input),   engine::Ref<OrderableBehaviour>(relay),
-      engine::Ref<OrderableBehaviour>(spawner), engine::Ref<OrderableBehaviour>(cone),
-      engine::Ref<OrderableBehaviour>(skin),
-  };
+  CharacterParts parts{&root, team, player, health, input, inventory, relay, spawner, skin};
+  const OrderedList death = AddDeathParts(parts);
+  const OrderedList animation = AddAnimationParts(parts);
+  AddHudParts(parts);
+
+  OrderedList ordered = {engine::Ref<OrderableBehaviour>(team), engine::Ref<OrderableBehaviour>(player),
+                         engine::Ref<OrderableBehaviour>(input), engine::Ref<OrderableBehaviour>(relay),
+                         engine::Ref<OrderableBehaviour>(spawner)};
+  ordered.insert(ordered.end(), death.begin(), death.end());
+  ordered.insert(ordered.end(), animation.begin(), animation.end());
+  ordered.push_back(engine::Ref<OrderableBehaviour>(cone));
+  ordered.push_back(engine::Ref<OrderableBehaviour>(skin));
+  root.AddComponent<BehaviourExecutionManager>()->MutableBehaviours() = std::move(ordered);
 }
 
 const engine::AutoRegistrar registerCharacters([](engine::Context&) {

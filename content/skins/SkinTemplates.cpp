@@ -5,6 +5,7 @@
 
 #include "combat/weapons/PlayerSkinAttributes.h"
 #include "content/items/ItemIds.h"
+#include "content/skins/SkinParts.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/TwoBoneIKConstraint.h"
 #include "engine/core/Context.h"
@@ -34,6 +35,8 @@ const engine::AutoRegistrar registerSkins([](engine::Context&) {
     skin->rightFootBone = Child(root, "RightFoot", engine::Vector3(0.12f, 0.05f, 0.0f));
     skin->LeftHandTarget = Child(root, "LeftHandTarget", engine::Vector3(0.1f, 1.1f, 0.6f));
     skin->LeftHandIK = root.AddComponent<engine::TwoBoneIKConstraint>();
+    AddSkinRagdoll(root, *skin);
+    AddSkinAnimation(root, *skin);
   });
 });
 

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "engine/core/GameObject.h"
+
+namespace content::arena {
+
+// The follow camera's components on the arena camera object.
+void AddArenaCamera(engine::GameObject& camera);
+
+// The match HUD beside the hub object.
+void AddArenaHud(engine::GameObject& hub);
+
+// Ground attributes of the floor, such as its footstep type.
+void AddFloorAttributes(engine::GameObject& floor);
+
+}  // namespace content::arena

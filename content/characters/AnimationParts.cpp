@@ -1,0 +1,3 @@
+#include "content/characters/CharacterParts.h"
+
+OrderedList AddAnimationParts(CharacterParts&) { return {}; }

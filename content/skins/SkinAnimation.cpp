@@ -1,0 +1,3 @@
+#include "content/skins/SkinParts.h"
+
+void AddSkinAnimation(engine::GameObject&, PlayerSkinAttributes&) {}
