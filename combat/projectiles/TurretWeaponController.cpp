@@ -103,6 +103,31 @@ void TurretWeaponController::Update() {
       *m_Rotation = engine::Quaternion::SlerpUnclamped(
           *m_Rotation, look, std::min(1.0f, RotationSpeed * engine::Time::deltaTime() / angle));
     }
+    FireAtLock(*target, look);
   }
   if (Rotor) Rotor->SetRotation(*m_Rotation);
+}
+
+void TurretWeaponController::FireAtLock(HealthControllerFramework& target, const engine::Quaternion& look) {
+  // A dead target stays locked, but it is not shot at.
+  if (target.IsDead()) return;
+  // A turret without a barrel or a projectile has nothing to fire.
+  if (!MasterShootPoint || !SharedSettings || SharedSettings->Projectiles.empty()) return;
+  if (!IsEquipped) return;
+  const PlayerWeaponState state = CurrentWeaponState();
+  // Released once the press has made it aim: the shot leaves along the rotor.
+  if (state == PlayerWeaponState::Aiming) {
+    UseUp = true;
+    return;
+  }
+  if (m_Direction->sqrMagnitude() == 0.0f) return;
+  if (engine::Quaternion::Angle(*m_Rotation, look) > FireAngle) return;
+  // Pressed only at rest with a shot due: a release before that would queue a shot, which steers the owner's
+  // character.
+  if (state == PlayerWeaponState::Idle && CanFireNow()) UseDown = true;
+}
+
+engine::Ref<engine::Transform> TurretWeaponController::ShotBase() const {
+  if (Rotor) return Rotor;
+  return transform();
 }

@@ -90,6 +90,11 @@ void WeaponController::EXTERNAL_Shoot(const engine::Vector3& origin, const engin
   States().Shooting()->Shoot(origin, direction, delay);
 }
 
+engine::Ref<engine::Transform> WeaponController::ShotBase() const {
+  if (const engine::Ref<engine::Component>& owner = Owner()) return owner->transform();
+  return transform();
+}
+
 void WeaponController::CacheLeftHandIK() { LeftHandIKPostion = transform().Find("LeftHandIK"); }
 
 engine::Ref<PlayerInventoryController> WeaponController::OwnerInventory() const {

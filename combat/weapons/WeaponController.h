@@ -75,6 +75,10 @@ class WeaponController : public InventoryItem, public IPlayerWeapon {
   void EXTERNAL_Shoot(const engine::Vector3& origin, const engine::Vector3& direction, float delay);
   void CacheLeftHandIK();
 
+  // Where the muzzle check of a shot starts from and looks along: the owner's pose, or the weapon's own without an
+  // owner. A weapon that stands apart from its owner aims from itself.
+  virtual engine::Ref<engine::Transform> ShotBase() const;
+
   // The owner as the character's inventory, or none.
   engine::Ref<PlayerInventoryController> OwnerInventory() const;
   // The owner inventory's character, or none.

@@ -254,8 +254,9 @@ void WeaponState_Shooting::SpawnProjectile(float angle, const engine::Ref<IProje
                                            const Vector3& newDirection, float delay) {
   WeaponController& weapon = *_ctx;
   engine::Transform& point = *weapon.MasterShootPoint;
-  const Vector3 ownerPosition = weapon.Owner() ? weapon.Owner()->transform().position() : weapon.transform().position();
-  const Vector3 ownerForward = weapon.Owner() ? weapon.Owner()->transform().forward() : weapon.transform().forward();
+  const engine::Ref<engine::Transform> base = weapon.ShotBase();
+  const Vector3 ownerPosition = base->position();
+  const Vector3 ownerForward = base->forward();
   const Vector3 raisedPoint = ownerPosition + Vector3(0.0f, 1.0f, 0.0f);
   const int mask = GetHitLayers();
 

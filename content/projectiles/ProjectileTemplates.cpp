@@ -88,8 +88,13 @@ void AddTrail(engine::GameObject& root, float width) {
 
 void BuildEffect(engine::GameObject& root) {
   engine::Ref<engine::ParticleSystem> particles = root.AddComponent<engine::ParticleSystem>();
-  // One burst that removes itself.
-  particles->main().stopAction = engine::ParticleSystemStopAction::Destroy;
+  // One short burst that then goes back to the pool (an inactive copy is handed out again). A looping effect would
+  // never stop, and every hit would leave one more live effect behind.
+  engine::ParticleSystem::MainModule& main = particles->main();
+  main.loop = false;
+  main.duration = 0.1f;
+  main.startLifetime = 0.4f;
+  main.stopAction = engine::ParticleSystemStopAction::Disable;
 }
 
 const engine::AutoRegistrar registerProjectiles([](engine::Context&) {
@@ -112,9 +117,8 @@ const engine::AutoRegistrar registerProjectiles([](engine::Context&) {
 
   engine::Templates::Register(std::string(Grenade), [](engine::GameObject& root) {
     engine::Ref<Projectile_Grenade> grenade = BuildProjectile<Projectile_Grenade>(root, 0.15f, true);
-    // Every ground contact while it rolls counts as a bounce, and the last bounce ends it: budget for the whole
-    // fuse, or it vanishes before it goes off.
-    grenade->MaxReflects = 1000;
+    // Wall bounces; the floor it bounces and rolls on costs none.
+    grenade->MaxReflects = 3;
     ProjectileSharedSettings& s = grenade->SharedSettings;
     s.Speed(15.0f);
     s.Drag = 0.1f;
@@ -142,7 +146,19 @@ const engine::AutoRegistrar registerProjectiles([](engine::Context&) {
     mine->OnValidate();
   });
 
-  engine::Resources::Register<WeaponSharedSettings>(std::string(TurretSettings));
+  // Rifle bullets in short magazines; the turret shoots at its lock once the rotor faces it.
+  engine::Resources::Register<WeaponSharedSettings>(std::string(TurretSettings), [](WeaponSharedSettings& s) {
+    s.Range = 8.0f;
+    s.Ammo = 6;
+    s.ReloadDelay = 2.0f;
+    s.ShootInterval = 0.5f;
+    ShootSequenceData step;
+    step.shootDirections = {0.0f};
+    step.projectileIndices = {0};
+    step.muzzleIndices = {0};
+    s.ShootSequence = {step};
+    s.Projectiles = {engine::Templates::Get<IProjectileSettingsHolder>(AssaultRifleBullet)};
+  });
   engine::Templates::Register(std::string(Turret), [](engine::GameObject& root) {
     engine::Ref<TurretWeaponController> turret = root.AddComponent<TurretWeaponController>();
     turret->SharedSettings = engine::Resources::Load<WeaponSharedSettings>(TurretSettings);
@@ -150,6 +166,11 @@ const engine::AutoRegistrar registerProjectiles([](engine::Context&) {
     rotor->transform().SetParent(root.transform(), false);
     rotor->transform().SetLocalPosition(engine::Vector3(0.0f, 0.6f, 0.0f));
     turret->Rotor = rotor->transform();
+    // The barrel turns with the rotor.
+    engine::Ref<engine::GameObject> muzzle = engine::GameObject::Create("MasterShootPoint");
+    muzzle->transform().SetParent(rotor->transform(), false);
+    muzzle->transform().SetLocalPosition(engine::Vector3(0.0f, 0.0f, 0.5f));
+    turret->MasterShootPoint = muzzle->transform();
     engine::Ref<engine::SphereCollider> volume = AddTrigger(root, "Detector", 8.0f);
     engine::Ref<TurretPlayerDetector> detector = volume->gameObject().AddComponent<TurretPlayerDetector>();
     detector->TurretWeapon = turret;

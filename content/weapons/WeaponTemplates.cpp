@@ -1,4 +1,5 @@
-// The two firearms and the grenade thrower, with their muzzle, left-hand grip, laser and settings.
+// The two firearms and the grenade, landmine and turret throwers, with their muzzle, left-hand grip, laser and
+// settings.
 #include "content/weapons/WeaponTemplates.h"
 
 #include <string>
@@ -87,6 +88,26 @@ const engine::AutoRegistrar registerWeapons([](engine::Context&) {
     s.HighThrowAnimation = true;
     SetUpSequence(s, ProjectileTemplates::Grenade, {0.0f});
   });
+  // The mine is laid a few metres ahead; the turret is thrown like a grenade.
+  engine::Resources::Register<WeaponSharedSettings>(std::string(LandmineThrowerSettings), [](WeaponSharedSettings& s) {
+    s.Range = 4.0f;
+    s.Ammo = 1;
+    s.ReloadDelay = 5.0f;
+    s.ShootInterval = 1.0f;
+    s.StartAngle = 10.0f;
+    s.TargetAngle = 2.0f;
+    SetUpSequence(s, ProjectileTemplates::Landmine, {0.0f});
+  });
+  engine::Resources::Register<WeaponSharedSettings>(std::string(TurretThrowerSettings), [](WeaponSharedSettings& s) {
+    s.Range = 8.0f;
+    s.Ammo = 1;
+    s.ReloadDelay = 10.0f;
+    s.ShootInterval = 1.0f;
+    s.StartAngle = 10.0f;
+    s.TargetAngle = 2.0f;
+    s.HighThrowAnimation = true;
+    SetUpSequence(s, ProjectileTemplates::TurretSpawner, {0.0f});
+  });
 
   engine::Templates::Register(std::string(AssaultRifle), [](engine::GameObject& root) {
     BuildWeapon(root, ItemIds::AssaultRifle, AssaultRifleSettings, true);
@@ -96,6 +117,12 @@ const engine::AutoRegistrar registerWeapons([](engine::Context&) {
   });
   engine::Templates::Register(std::string(GrenadeThrower), [](engine::GameObject& root) {
     BuildWeapon(root, ItemIds::Grenade, GrenadeThrowerSettings, false);
+  });
+  engine::Templates::Register(std::string(LandmineThrower), [](engine::GameObject& root) {
+    BuildWeapon(root, ItemIds::Landmine, LandmineThrowerSettings, false);
+  });
+  engine::Templates::Register(std::string(TurretThrower), [](engine::GameObject& root) {
+    BuildWeapon(root, ItemIds::Turret, TurretThrowerSettings, false);
   });
 });
 

@@ -1,99 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <bit>
-#include <cstdint>
-#include <string>
-
-#include "ArenaCharacters.h"
-#include "app/settings/GameSharedSettings.h"
-#include "combat/match/HealthControllerFramework.h"
-#include "combat/match/MatchControllerBase.h"
-#include "combat/match/MatchManager.h"
-#include "combat/match/TeamToken.h"
-#include "combat/player/InputControllerBase.h"
-#include "combat/player/PlayerController.h"
-#include "combat/weapons/PlayerInventoryController.h"
 #include "combat/weapons/PlayerSkinController.h"
-#include "combat/weapons/WeaponController.h"
-#include "content/arena/ArenaScene.h"
-#include "content/characters/CharacterTemplates.h"
 #include "content/items/ItemIds.h"
-#include "engine/core/Context.h"
-#include "engine/core/FindObjects.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Instantiate.h"
-#include "engine/core/SceneManager.h"
-#include "engine/core/Templates.h"
-#include "engine/core/Time.h"
-#include "engine/math/Quaternion.h"
-#include "tests/content/OfflineNetwork.h"
+#include "tests/content/ArenaFixture.h"
 
 namespace content_test {
 namespace {
 
 using engine::Vector3;
 
-// Teams 1 and 2, shooting always allowed; characters made from the template at a chosen pose.
-class ArenaFightController : public MatchControllerBase {
-  ENGINE_TYPE(ArenaFightController, "Tests.ArenaFightController", MatchControllerBase)
-
- public:
-  ArenaFightController() = default;
-  bool CanShootNow() override { return true; }
-
-  void Initialize(engine::Ref<MatchManager> manager) override {
-    MatchControllerBase::Initialize(manager);
-    manager->SetTeams({TeamToken(1), TeamToken(2)});
-    manager->SetMyTeamToken(TeamToken(1));
-  }
-
-  // Side 1 on the ally layer, side 2 on the enemy layer, both fed by the test.
-  engine::Ref<PlayerController> Spawn(int team, const Vector3& at, const Vector3& facing) {
-    return SpawnArenaCharacter(team, at, engine::Quaternion::LookRotation(facing), true);
-  }
-};
-
-class ArenaFightTest : public ::testing::Test {
+class ArenaFightTest : public ArenaFixture {
  protected:
-  static constexpr float kStep = 0.02f;
-
-  static engine::ContextOptions Quiet() {
-    engine::ContextOptions o;
-    o.echoLog = false;
-    return o;
-  }
-
-  ArenaFightTest() {
-    UseOfflineNetwork();
-    content::arena::BuildArenaScene(engine::SceneManager::GetActiveScene());
-    hub = engine::FindObjectOfType<MatchManager>(true);
-    mode = hub->gameObject().AddComponent<ArenaFightController>();
-    hub->MatchControllers = {engine::Ref<IMatchController>(mode)};
-    hub->gameObject().SetActive(true);
-    hub->SetState(MatchState::PreRoundStart);
-  }
-
-  void Seconds(float seconds) {
-    const float end = engine::Time::time() + seconds;
-    while (engine::Time::time() < end - 1e-4f) ctx.Frame(kStep);
-  }
-
-  void StartRound() {
-    hub->SetState(MatchState::RoundStarted);
-    hub->SetState(MatchState::RoundRunning);
-    Seconds(0.2f);
-  }
-
-  static engine::Ref<InputControllerBase> Feeder(const engine::Ref<PlayerController>& p) {
-    return p->GetComponent<InputControllerBase>();
-  }
-  static engine::Ref<WeaponController> ActiveWeapon(const engine::Ref<PlayerController>& p) {
-    return p->GetComponent<PlayerInventoryController>()->GetActiveItem().As<WeaponController>();
-  }
-  static engine::Ref<HealthControllerFramework> Health(const engine::Ref<PlayerController>& p) {
-    return p->GetComponent<HealthControllerFramework>();
-  }
-
   // Turns the shooter until its muzzle points, flat, at `target`; the muzzle sits off the character's axis.
   void AimAt(const engine::Ref<PlayerController>& shooter, const Vector3& target) {
     for (int i = 0; i < 4; ++i) {
@@ -118,11 +35,6 @@ class ArenaFightTest : public ::testing::Test {
     Seconds(0.5f);
     return shots;
   }
-
-  engine::Context ctx{Quiet()};
-  engine::Context::Scope scope{ctx};
-  engine::Ref<MatchManager> hub;
-  engine::Ref<ArenaFightController> mode;
 };
 
 TEST_F(ArenaFightTest, AFreshCharacterHasItsSkinItemsAndAnActiveWeapon) {

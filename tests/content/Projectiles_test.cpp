@@ -14,6 +14,8 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/LayerMask.h"
+#include "engine/render/ParticleSystem.h"
+#include "toolkit/PoolManager.h"
 
 namespace content_test {
 namespace {
@@ -54,6 +56,30 @@ TEST_F(ProjectileContentTest, EveryProjectileCopyIsLinkedToItsMotorAndKeepsTrigg
   engine::Ref<Projectile_TurretSpawner> spawner = engine::Templates::Get<Projectile_TurretSpawner>(ProjectileTemplates::TurretSpawner);
   EXPECT_TRUE(spawner->TurretTemplate);
   EXPECT_TRUE(spawner->TurretTemplate->Detector);
+  // The turret shoots from a barrel on its rotor.
+  engine::Ref<TurretWeaponController> turret = spawner->TurretTemplate;
+  ASSERT_TRUE(turret->MasterShootPoint && turret->Rotor);
+  EXPECT_TRUE(turret->MasterShootPoint->IsChildOf(*turret->Rotor));
+  EXPECT_EQ(turret->SharedSettings->Projectiles.size(), 1u);
+}
+
+TEST_F(ProjectileContentTest, HitEffectsEndSoonAndGoBackToThePool) {
+  // Every hit hands out one; an effect that never ended would leave one more live object behind per hit.
+  for (std::string_view name :
+       {ProjectileTemplates::HitEffect, ProjectileTemplates::DestroyEffect, ProjectileTemplates::ConcreteHitEffect}) {
+    SCOPED_TRACE(std::string(name));
+    const engine::Ref<engine::GameObject> effect = engine::Templates::Get(name);
+    const engine::Quaternion still = engine::Quaternion::identity();
+    engine::Ref<engine::ParticleSystem> first =
+        HalvernTools::PoolManager::Create<engine::ParticleSystem>(effect, engine::Vector3(), still);
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->isPlaying());
+    for (int i = 0; i < 50; ++i) ctx.Frame(0.02f);
+    EXPECT_FALSE(first->gameObject().activeSelf());
+    engine::Ref<engine::ParticleSystem> second =
+        HalvernTools::PoolManager::Create<engine::ParticleSystem>(effect, engine::Vector3(), still);
+    EXPECT_TRUE(second == first);
+  }
 }
 
 TEST_F(ProjectileContentTest, ConcreteIsAKnownMaterial) {

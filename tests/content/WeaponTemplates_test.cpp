@@ -27,7 +27,8 @@ class WeaponTemplatesTest : public ::testing::Test {
 };
 
 TEST_F(WeaponTemplatesTest, WeaponsCarryTheirMuzzleGripSettingsAndLaser) {
-  for (std::string_view name : {WeaponTemplates::AssaultRifle, WeaponTemplates::Shotgun, WeaponTemplates::GrenadeThrower}) {
+  for (std::string_view name : {WeaponTemplates::AssaultRifle, WeaponTemplates::Shotgun, WeaponTemplates::GrenadeThrower,
+                                WeaponTemplates::LandmineThrower, WeaponTemplates::TurretThrower}) {
     SCOPED_TRACE(std::string(name));
     engine::Ref<WeaponController> weapon = engine::Instantiate(engine::Templates::Get<WeaponController>(name));
     ASSERT_TRUE(weapon);
@@ -46,6 +47,8 @@ TEST_F(WeaponTemplatesTest, WeaponsCarryTheirMuzzleGripSettingsAndLaser) {
   ASSERT_TRUE(rifle->SharedSettings->Laser);
   EXPECT_TRUE(rifle->SharedSettings->Laser->GetComponent<LaserLineController>());
   EXPECT_EQ(engine::Templates::Get<WeaponController>(WeaponTemplates::GrenadeThrower)->ID.itemID, ItemIds::Grenade);
+  EXPECT_EQ(engine::Templates::Get<WeaponController>(WeaponTemplates::LandmineThrower)->ID.itemID, ItemIds::Landmine);
+  EXPECT_EQ(engine::Templates::Get<WeaponController>(WeaponTemplates::TurretThrower)->ID.itemID, ItemIds::Turret);
 }
 
 TEST_F(WeaponTemplatesTest, TheSkinHasItsSocketsBonesAndHandReach) {

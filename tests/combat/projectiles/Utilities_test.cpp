@@ -104,6 +104,37 @@ TEST_F(UtilityTest, SlowGrenadeOnTheGroundSwitchesToRigidBodyAfterHalfASecond) {
   EXPECT_FALSE(grenade->_motor->CollisionSphere()->isTrigger());
 }
 
+TEST_F(UtilityTest, AGrenadeRollingAcrossTheFloorStillGoesOffOnItsFuse) {
+  match_test::Character target = Tough("Target", 2, engine::Vector3(3.5f, 0.0f, 2.0f));
+  engine::Ref<Projectile_Grenade> grenade = MakeProjectile<Projectile_Grenade>(
+      engine::Vector3(0.0f, -0.4f, 0.0f), 0.15f, (1 << kWall) | (1 << kGround), [](Projectile_Grenade& g) {
+        g.SharedSettings.Speed(8.0f);
+        g.SharedSettings.Drag = 0.1f;
+        g.SharedSettings.Gravity = -30.0f;
+        g.SharedSettings.Damage = 30.0f;
+        g.SharedSettings.UseReflect = true;
+        g.SharedSettings.ReflectMultiplier = 0.5f;
+        g.SharedSettings.ReflectLayers = (1 << kWall) | (1 << kGround);
+        g.MaxReflects = 3;
+        g.HitLayers = (1 << kWall) | (1 << kPlayer);
+        g.RadiusSphere = AddSensor(g.gameObject(), 4.0f);
+        engine::Ref<engine::Rigidbody> body = g.GetComponent<engine::Rigidbody>();
+        body->SetIsKinematic(false);
+        body->SetConstraints(engine::RigidbodyConstraints::FreezeAll);
+      });
+  Fire(*grenade, engine::Vector3(1.0f, -0.3f, 0.0f).normalized(), &thrower);
+  auto* reflection = dynamic_cast<ProjectileProcessor_WallReflection*>((*grenade->Processors)->Modules[5].get());
+  ASSERT_NE(reflection, nullptr);
+  // It lands, bounces and rolls along the floor, touching it at almost every step, for its whole fuse.
+  Run(4.9f);
+  ASSERT_TRUE(grenade);
+  EXPECT_FLOAT_EQ(target.health->GetHealth(), 100.0f);
+  EXPECT_EQ(reflection->_maxReflects, 3);
+  EXPECT_LT(grenade->transform().position().y, -0.8f);
+  Run(0.2f);
+  EXPECT_FLOAT_EQ(target.health->GetHealth(), 70.0f);
+}
+
 class LandmineTest : public UtilityTest {
  protected:
   engine::Ref<Projectile_Landmine> MakeMine(engine::Vector3 at) {
