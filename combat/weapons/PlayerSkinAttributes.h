@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/InventoryItem.h"
+#include "combat/player/RagDollController.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/TwoBoneIKConstraint.h"
 #include "engine/core/Behaviour.h"
@@ -20,8 +21,8 @@ class PlayerSkinAttributes : public InventoryItem {
   engine::Ref<engine::Transform> item1Parent;
   engine::Ref<engine::Transform> item2Parent;
   engine::Ref<engine::Transform> utilityParent;
-  // The death handler's ragdoll component on the skin.
-  engine::Ref<engine::Behaviour> RagdollController;
+  // The skin's physical bones.
+  engine::Ref<RagDollController> RagdollController;
   engine::Ref<engine::Transform> leftFootBone;
   engine::Ref<engine::Transform> rightFootBone;
   engine::Ref<engine::Transform> LeftHandTarget;

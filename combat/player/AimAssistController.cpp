@@ -1,0 +1,148 @@
+#include "combat/player/AimAssistController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/settings/AimAssistContainer.h"
+#include "app/settings/ProjectileSharedSettings.h"
+#include "app/settings/WeaponSharedSettings.h"
+#include "combat/weapons/PlayerWeaponEventsWrapper.h"
+#include "combat/weapons/WeaponController.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/math/Mathf.h"
+
+using engine::Vector3;
+
+namespace {
+
+constexpr float kMinCurveValue = 0.0001f;
+constexpr float kMinCombinedLength = 0.01f;
+
+// Degrees; 0 when either vector is (nearly) zero.
+float AngleBetween(const Vector3& a, const Vector3& b) {
+  const float lengths = std::sqrt(a.sqrMagnitude() * b.sqrMagnitude());
+  if (lengths < 1e-15f) return 0.0f;
+  return std::acos(std::clamp(Vector3::Dot(a, b) / lengths, -1.0f, 1.0f)) * 57.29578f;
+}
+
+}  // namespace
+
+float AimAssistController::AimAssistDataObject::Distance() const {
+  return (Target->transform().position() + ProjectedMoveDelta * PredictionFactor - Player->transform().position())
+      .magnitude();
+}
+
+void AimAssistController::Awake() {
+  // Others can aim at this character from its first frame on.
+  MyTarget();
+}
+
+engine::Ref<AimAssistTarget> AimAssistController::MyTarget() {
+  engine::Ref<AimAssistTarget>& target = *m_MyTarget;
+  if (!target) {
+    target = GetComponent<AimAssistTarget>();
+    if (!target) target = gameObject().AddComponent<AimAssistTarget>();
+  }
+  return target;
+}
+
+engine::Ref<PlayerWeaponEventsWrapper> AimAssistController::WeaponsController() {
+  engine::Ref<PlayerWeaponEventsWrapper>& relay = *m_WeaponsController;
+  if (relay.IsNull()) relay = GetComponent<PlayerWeaponEventsWrapper>();
+  return relay;
+}
+
+std::shared_ptr<AimAssistController::AimAssistDataObject> AimAssistController::GetRecord(
+    const engine::Ref<AimAssistTarget>& target) const {
+  for (const auto& [key, record] : *m_AimAssistObjects) {
+    if (key == target) return record;
+  }
+  return nullptr;
+}
+
+bool AimAssistController::IsAngleInRange(float angle, float range, float aimAngle) {
+  float low = angle - range;
+  if (low < 0.0f) low += 360.0f;
+  float high = angle + range;
+  if (high > 360.0f) high -= 360.0f;
+  return low < aimAngle && aimAngle < high;
+}
+
+float AimAssistController::ProjectileSpeed() {
+  PlayerWeaponEventsWrapper* relay = WeaponsController().TryGet();
+  if (relay == nullptr) return DefaultProjectileSpeed;
+  WeaponController* weapon = relay->CurrentActiveWeapon->TryGet();
+  if (weapon == nullptr) return DefaultProjectileSpeed;
+  WeaponSharedSettings& settings = *weapon->SharedSettings;
+  if (settings.Projectiles.empty()) return DefaultProjectileSpeed;
+  return settings.Projectiles.front()->GetSharedSettings().Speed();
+}
+
+void AimAssistController::Update() { RefreshTargets(); }
+
+void AimAssistController::RefreshTargets() {
+  RecordList& records = *m_AimAssistObjects;
+  // Keys are weak: a destroyed target's record can never be used again.
+  std::erase_if(records, [](const RecordList::value_type& entry) { return !entry.first; });
+
+  const engine::Ref<AimAssistTarget> mine = MyTarget();
+  const engine::Ref<AimAssistController> self(this);
+  const Vector3 ownPosition = transform().position();
+  const float step = engine::Time::fixedDeltaTime();
+  // Copied: a target enabled or disabled by a callback below must not disturb the walk.
+  const std::vector<engine::Ref<AimAssistTarget>> targets = *AimAssistTarget::AimAssistTargets;
+  for (const engine::Ref<AimAssistTarget>& target : targets) {
+    AimAssistTarget* t = target.TryGet();
+    if (t == nullptr || target == mine) continue;
+    std::shared_ptr<AimAssistDataObject> record = GetRecord(target);
+    if (!record) {
+      record = std::make_shared<AimAssistDataObject>();
+      record->Target = target;
+      records.emplace_back(target, record);
+    }
+    record->Player = self;
+    const float speed = ProjectileSpeed();
+    // A weapon without a flight speed leads nothing.
+    const float flightTime = speed > 0.0f ? record->Distance() / speed : 0.0f;
+    record->ProjectedMoveDelta = (*t->MoveDelta / step) * record->PredictionFactor * flightTime;
+    Vector3 direction = t->transform().position() + record->ProjectedMoveDelta - ownPosition;
+    direction.y = 0.0f;
+    record->Direction = direction.normalized();
+    engine::Ref<AimAssistContainer> tuning = AimAssistContainer::Instance();
+    record->PredictionFactor = tuning->MovementPredictionFactor;
+  }
+}
+
+Vector3 AimAssistController::GetAimAssistInput(const Vector3& aimAngle) {
+  const float now = engine::Time::time();
+  if (now - *m_LastAssistRequestTime > GestureGap) *m_AssistStartTime = now;
+  *m_LastAssistRequestTime = now;
+
+  const Vector3 a = aimAngle;
+  const AimAssistContainer& tuning = *AimAssistContainer::Instance();
+  struct Assisted {
+    Vector3 vector;
+    float angle;
+  };
+  std::vector<Assisted> assisted;
+  for (const auto& [key, record] : *m_AimAssistObjects) {
+    if (!key || !record->Target || !record->Target->Active()) continue;
+    const float angle = AngleBetween(a, record->Direction);
+    const float s = tuning.AssistCurve.Evaluate(angle);
+    const float d = tuning.AssistTimeDecayCurve.Evaluate(now - *m_AssistStartTime);
+    if (s <= kMinCurveValue) continue;
+    const float r = tuning.AssistDistanceCurve.Evaluate(record->Distance());
+    const float factor = engine::Mathf::Clamp01(tuning.AimAssistFactor * (d * (s * r)));
+    assisted.push_back({Vector3::Slerp(a, record->Direction, factor), angle});
+  }
+
+  Vector3 sum = Vector3::zero();
+  for (const Assisted& entry : assisted) {
+    const float agreement = engine::Mathf::Clamp01(Vector3::Dot(a, entry.vector));
+    sum += entry.vector * (360.0f - entry.angle) * (agreement * agreement * agreement);
+  }
+  if (assisted.empty() || !(sum.magnitude() > kMinCombinedLength)) return a;
+  return (sum / static_cast<float>(assisted.size())).normalized();
+}
