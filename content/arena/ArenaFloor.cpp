@@ -1,7 +1,14 @@
 #include "content/arena/ArenaParts.h"
 
+#include "combat/player/FootstepGroundAttribute.h"
+
 namespace content::arena {
 
-void AddFloorAttributes(engine::GameObject&) {}
+// The floor is concrete, as its hit effects are.
+void AddFloorAttributes(engine::GameObject& floor) {
+  engine::Ref<FootstepGroundAttribute> ground = floor.AddComponent<FootstepGroundAttribute>();
+  ground->type = GroundType::Concrete;
+  ground->volume = 1.0f;
+}
 
 }  // namespace content::arena

@@ -1,0 +1,1 @@
+#include "combat/player/FootstepGroundAttribute.h"

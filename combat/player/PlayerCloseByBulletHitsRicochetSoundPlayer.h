@@ -1,0 +1,32 @@
+#pragma once
+
+#include "combat/match/IHealth.h"
+#include "combat/projectiles/IProjectile.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/NonSerialized.h"
+#include "engine/core/Ref.h"
+#include "engine/physics/RaycastHit.h"
+
+class PlayerWeaponEventsWrapper;
+
+// Ricochet sounds for projectile impacts on geometry near the local human player.
+class PlayerCloseByBulletHitsRicochetSoundPlayer : public engine::Behaviour {
+  ENGINE_TYPE(PlayerCloseByBulletHitsRicochetSoundPlayer,
+              "Tarnvale.Gameplay.PlayerCloseByBulletHitsRicochetSoundPlayer", engine::Behaviour)
+
+ public:
+  // Impacts farther than this are not heard.
+  static constexpr float HearingDistance = 5.0f;
+
+  PlayerCloseByBulletHitsRicochetSoundPlayer() = default;
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  void ProjectileMotor_OnProjectileHit(engine::Ref<IProjectile> projectile, engine::Ref<IHealth> health,
+                                       engine::RaycastHit hit);
+
+  engine::NonSerialized<engine::Ref<PlayerWeaponEventsWrapper>> m_PlayerWeaponEventsWrapper;
+};
