@@ -1,9 +1,14 @@
 #pragma once
 
+#include <vector>
+
+#include "app/IStatisticsElements.h"
+#include "engine/core/NonSerialized.h"
+#include "engine/core/Ref.h"
 #include "toolkit/MonoSingleton.h"
 
-// The local statistics' manager. Here only the flag with which the main menu tells its first opening in a run from
-// a return; it is not saved and lives as long as this object.
+// Sets up the statistic components on its own object when it starts, and carries the flag with which the main menu
+// tells its first opening in a run from a return (not saved; it lives as long as this object).
 class StatisticsManager : public MonoSingleton<StatisticsManager> {
   ENGINE_TYPE(StatisticsManager, "StatisticsManager", MonoSingleton<StatisticsManager>)
 
@@ -11,8 +16,12 @@ class StatisticsManager : public MonoSingleton<StatisticsManager> {
   StatisticsManager() = default;
   StatisticsManager(const StatisticsManager&) = default;
 
+  engine::NonSerialized<std::vector<engine::Ref<IStatisticsElements>>> m_StatisticsElements;
+
   bool MainMenuFirstOpen() const { return mainMenuFirstOpen; }
   void SetMainMenuFirstOpen(bool value) { mainMenuFirstOpen = value; }
+
+  void Start() override;
 
  private:
   bool mainMenuFirstOpen = false;

@@ -8,7 +8,7 @@
 #include "engine/core/Ref.h"
 
 class MatchManager;
-class MobileControlsManager;
+class UIMobileControlsManager;
 
 // Base of every match mode: the hub activates one and forwards states to it.
 class MatchControllerBase : public engine::Behaviour,
@@ -29,7 +29,7 @@ class MatchControllerBase : public engine::Behaviour,
   // The mode's rules: GameBalancingSettings' ModesData entry for GameModeType.
   ModesData::ModeData& GetModeData() const;
   // The match HUD's on-screen controls. Defined with the HUD manager, which owns them.
-  engine::Ref<MobileControlsManager> UIMobileControlsManager() const;
+  engine::Ref<::UIMobileControlsManager> UIMobileControlsManager() const;
 
   engine::NonSerialized<engine::Ref<MatchManager>> m_Manager;
   // The mode's copy of the current state.
