@@ -4,6 +4,8 @@
 #include "app/GameManager.h"
 #include "app/GameSettings.h"
 #include "app/MusicManager.h"
+#include "app/LevelStatistics.h"
+#include "app/MatchCountStatistics.h"
 #include "app/StatisticsManager.h"
 #include "app/UIManager.h"
 #include "content/music/MainMixer.h"
@@ -31,7 +33,10 @@ engine::Ref<engine::CanvasGroup> Panel(const std::string& name, engine::GameObje
 void BuildCoreScene(engine::Scene) {
   engine::GameObject::Create("GameManager")->AddComponent<GameManager>();
   engine::GameObject::Create("AnalyticsManager")->AddComponent<AnalyticsManager>();
-  engine::GameObject::Create("StatisticsManager")->AddComponent<StatisticsManager>();
+  engine::Ref<engine::GameObject> statistics = engine::GameObject::Create("StatisticsManager");
+  statistics->AddComponent<StatisticsManager>();
+  statistics->AddComponent<LevelStatistics>();
+  statistics->AddComponent<MatchCountStatistics>();
   engine::GameObject::Create("GameSettings")->AddComponent<GameSettings>();
   content::music::SetUpMusicManager(*engine::GameObject::Create("MusicManager")->AddComponent<MusicManager>());
 

@@ -19,6 +19,7 @@
 #include "app/settings/PlayerNamesContainer.h"
 #include "app/settings/PlayerParticleEffectsContainer.h"
 #include "app/settings/PlayerSharedSettings.h"
+#include "content/audio/PlayerSounds.h"
 #include "content/skins/SkinTemplates.h"
 #include "content/weapons/WeaponTemplates.h"
 #include "engine/core/Context.h"
@@ -56,6 +57,7 @@ const engine::AutoRegistrar registerSettings([](engine::Context&) {
     s.EnemyLayer = engine::LayerMask::GetMask("Enemy");
     s.SoundBlockingLayers = engine::LayerMask::GetMask("Wall");
     s.SoundGroundLayers = engine::LayerMask::GetMask("Ground");
+    content::audio::SetUpSoundGroups(s);
   });
   Register<CameraSharedSettings>(CameraSharedSettings::FILE_NAME, [](CameraSharedSettings& s) {
     s.DashFOVCurve = engine::AnimationCurve(
@@ -74,7 +76,8 @@ const engine::AutoRegistrar registerSettings([](engine::Context&) {
 
   Register<InventoryItemsContainer>(InventoryItemsContainer::FILE_NAME, [](InventoryItemsContainer& s) {
     s.weapons = {Item(WeaponTemplates::AssaultRifle), Item(WeaponTemplates::Shotgun)};
-    s.utilities = {Item(WeaponTemplates::GrenadeThrower)};
+    s.utilities = {Item(WeaponTemplates::GrenadeThrower), Item(WeaponTemplates::LandmineThrower),
+                   Item(WeaponTemplates::TurretThrower)};
     s.skins = {Item(SkinTemplates::Soldier)};
   });
   Register<DefaultValuesContainer>(DefaultValuesContainer::FILE_NAME, [](DefaultValuesContainer& s) {
@@ -86,7 +89,7 @@ const engine::AutoRegistrar registerSettings([](engine::Context&) {
   Register<ItemsHierarchy>(ItemsHierarchy::FILE_NAME);
   Register<ItemIDsWarehouse>(ItemIDsWarehouse::FILE_NAME, [](ItemIDsWarehouse& s) {
     s.RootID = Category("tarnvale", {Category("weapon", {Category("assault_rifle"), Category("shotgun")}),
-                                     Category("utility", {Category("grenade")}),
+                                     Category("utility", {Category("grenade"), Category("landmine"), Category("turret")}),
                                      Category("character", {Category("soldier")})});
     s.OnValidate();
   });
@@ -104,9 +107,11 @@ const engine::AutoRegistrar registerSettings([](engine::Context&) {
     s.Currencies = {GameCurrency{"CN", nullptr}, GameCurrency{"GM", nullptr}};
   });
   Register<FlagsContainer>(FlagsContainer::FILE_NAME);
-  Register<PlayerParticleEffectsContainer>(PlayerParticleEffectsContainer::FILE_NAME);
-  Register<FootstepSoundsContainer>(FootstepSoundsContainer::FILE_NAME);
-  Register<BulletRicochetSoundsContainer>(BulletRicochetSoundsContainer::FILE_NAME);
+  Register<PlayerParticleEffectsContainer>(PlayerParticleEffectsContainer::FILE_NAME,
+                                           content::audio::SetUpPlayerParticles);
+  Register<FootstepSoundsContainer>(FootstepSoundsContainer::FILE_NAME, content::audio::SetUpFootstepSounds);
+  Register<BulletRicochetSoundsContainer>(BulletRicochetSoundsContainer::FILE_NAME,
+                                          content::audio::SetUpRicochetSounds);
   Register<PlayerNamesContainer>("PlayerNamesContainer", [](PlayerNamesContainer& s) {
     s.Names = {"Ash", "Blaze", "Cobalt", "Dune", "Echo", "Flint", "Gale", "Haze", "Ion", "Jinx", "Kestrel", "Lynx"};
   });

@@ -116,9 +116,11 @@ TEST_F(ArenaTest, TheCharacterTemplateCarriesItsOrderedComponentsMotorAndChildre
   ASSERT_TRUE(order);
   std::vector<std::string> names;
   for (const engine::Ref<OrderableBehaviour>& b : order->Behaviours()) names.emplace_back(b->TypeName());
-  EXPECT_EQ(names, (std::vector<std::string>{"PlayerTeamController", "PlayerController", "PlayerInputController",
-                                             "PlayerWeaponEventsWrapper", "PlayerInventoryItemSpawner",
-                                             "AimingConeController", "PlayerSkinController"}));
+  EXPECT_EQ(names, (std::vector<std::string>{
+                       "PlayerTeamController", "PlayerController", "PlayerInputController",
+                       "PlayerWeaponEventsWrapper", "PlayerInventoryItemSpawner", "PlayerDeathHandler",
+                       "PlayerAnimatorController", "PlayerAnimatorEventsController",
+                       "PlayerWeaponSwitchAnimationHandler", "AimingConeController", "PlayerSkinController"}));
 
   engine::Ref<engine::KinematicCharacterMotor> motor = go.GetComponent<engine::KinematicCharacterMotor>();
   EXPECT_EQ(player->Motor, engine::Ref<engine::ICharacterMotor>(motor));
