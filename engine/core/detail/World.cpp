@@ -330,8 +330,12 @@ void World::OnComponentAdded(Component& c) {
 void World::AddLive(Behaviour& b) {
   if (b.inLive_) return;
   b.inLive_ = true;
-  if (!live_.empty() && !KeyLess(live_.back(), &b)) liveDirty_ = true;
-  live_.push_back(&b);
+  // Re-enabled pooled objects come back with old keys: put them in place instead of sorting the whole list again.
+  if (liveDirty_ || live_.empty() || KeyLess(live_.back(), &b)) {
+    live_.push_back(&b);
+    return;
+  }
+  live_.insert(std::upper_bound(live_.begin(), live_.end(), &b, KeyLess), &b);
 }
 
 void World::RemoveLive(Behaviour& b) {
