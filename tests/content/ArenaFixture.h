@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ArenaCharacters.h"
+#include "combat/camera/QVTCameraController.h"
 #include "combat/match/HealthControllerFramework.h"
 #include "combat/match/MatchControllerBase.h"
 #include "combat/match/MatchManager.h"
@@ -10,6 +11,7 @@
 #include "combat/match/TeamToken.h"
 #include "combat/player/InputControllerBase.h"
 #include "combat/player/PlayerController.h"
+#include "combat/player/PlayerInputController.h"
 #include "combat/weapons/PlayerInventoryController.h"
 #include "combat/weapons/WeaponController.h"
 #include "content/arena/ArenaScene.h"
@@ -40,6 +42,13 @@ class ArenaFightController : public MatchControllerBase {
   // Side 1 on the ally layer, side 2 on the enemy layer, both fed by the test.
   engine::Ref<PlayerController> Spawn(int team, const engine::Vector3& at, const engine::Vector3& facing) {
     return SpawnArenaCharacter(team, at, engine::Quaternion::LookRotation(facing), true);
+  }
+
+  // The local side's character with the follow camera handed to it, as the match modes do.
+  engine::Ref<PlayerController> SpawnLocal(const engine::Vector3& at, const engine::Vector3& facing) {
+    engine::Ref<PlayerController> player = Spawn(1, at, facing);
+    player->GetComponent<PlayerInputController>()->SetCamera(QVTCameraController::Instance());
+    return player;
   }
 };
 

@@ -21,6 +21,7 @@
 #include "engine/core/Time.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector2.h"
+#include "tests/content/ArenaFixture.h"
 #include "tests/content/OfflineNetwork.h"
 #include "toolkit/DebugControls.h"
 
@@ -33,54 +34,8 @@ std::string camera_test_str(const Vector3& v) {
   return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + ")";
 }
 
-// Shooting always allowed; spawns the local character and hands it the follow camera, as the match modes do.
-class CameraArenaController : public MatchControllerBase {
-  ENGINE_TYPE(CameraArenaController, "Tests.CameraArenaController", MatchControllerBase)
-
- public:
-  CameraArenaController() = default;
-  bool CanShootNow() override { return true; }
-
-  void Initialize(engine::Ref<MatchManager> manager) override {
-    MatchControllerBase::Initialize(manager);
-    manager->SetTeams({TeamToken(1), TeamToken(2)});
-    manager->SetMyTeamToken(TeamToken(1));
-  }
-
-  engine::Ref<PlayerController> SpawnLocal(const Vector3& at) {
-    engine::Ref<PlayerController> player = SpawnArenaCharacter(1, at, engine::Quaternion::identity(), true);
-    if (engine::Ref<PlayerInputController> input = player->GetComponent<PlayerInputController>()) {
-      input->SetCamera(QVTCameraController::Instance());
-    }
-    return player;
-  }
-};
-
-class CameraArenaTest : public ::testing::Test {
+class CameraArenaTest : public content_test::ArenaFixture {
  protected:
-  static constexpr float kStep = 0.02f;
-
-  static engine::ContextOptions Quiet() {
-    engine::ContextOptions o;
-    o.echoLog = false;
-    return o;
-  }
-
-  CameraArenaTest() {
-    UseOfflineNetwork();
-    content::arena::BuildArenaScene(engine::SceneManager::GetActiveScene());
-    hub = engine::FindObjectOfType<MatchManager>(true);
-    mode = hub->gameObject().AddComponent<CameraArenaController>();
-    hub->MatchControllers = {engine::Ref<IMatchController>(mode)};
-    hub->gameObject().SetActive(true);
-    hub->SetState(MatchState::PreRoundStart);
-  }
-
-  void Seconds(float seconds) {
-    const float end = engine::Time::time() + seconds;
-    while (engine::Time::time() < end - 1e-4f) ctx.Frame(kStep);
-  }
-
   // Where the camera settles for a still character: behind the follow point by the settings' framing.
   static Vector3 Framed(const Vector3& point) {
     const CameraSharedSettings& s = *CameraSharedSettings::Instance();
@@ -88,10 +43,6 @@ class CameraArenaTest : public ::testing::Test {
            Vector3(0.0f, s.Height, 0.0f);
   }
 
-  engine::Context ctx{Quiet()};
-  engine::Context::Scope scope{ctx};
-  engine::Ref<MatchManager> hub;
-  engine::Ref<CameraArenaController> mode;
 };
 
 TEST_F(CameraArenaTest, TheArenaCameraIsTheFollowCameraWithItsListenerAndSavedPreset) {
@@ -108,7 +59,7 @@ TEST_F(CameraArenaTest, TheArenaCameraIsTheFollowCameraWithItsListenerAndSavedPr
 }
 
 TEST_F(CameraArenaTest, TheCameraFollowsTheLocalCharacterAsItMovesAndDashes) {
-  engine::Ref<PlayerController> player = mode->SpawnLocal(Vector3(-12.0f, 0.0f, -5.0f));
+  engine::Ref<PlayerController> player = mode->SpawnLocal(Vector3(-12.0f, 0.0f, -5.0f), Vector3::forward());
   engine::Ref<QVTCameraController> camera = QVTCameraController::Instance();
   ASSERT_EQ(camera->FollowTransform(), player->CameraFollowPoint);
   ASSERT_EQ(*camera->FollowPlayerComponent, player);

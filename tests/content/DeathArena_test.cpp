@@ -27,64 +27,17 @@
 #include "engine/core/Time.h"
 #include "engine/math/Quaternion.h"
 #include "engine/physics/Rigidbody.h"
-#include "tests/content/OfflineNetwork.h"
+#include "tests/content/ArenaFixture.h"
 
 namespace content_test {
 namespace {
 
 using engine::Vector3;
 
-class DeathArenaController : public MatchControllerBase {
-  ENGINE_TYPE(DeathArenaController, "Tests.DeathArenaController", MatchControllerBase)
-
- public:
-  DeathArenaController() = default;
-  bool CanShootNow() override { return true; }
-
-  void Initialize(engine::Ref<MatchManager> manager) override {
-    MatchControllerBase::Initialize(manager);
-    manager->SetTeams({TeamToken(1), TeamToken(2)});
-    manager->SetMyTeamToken(TeamToken(1));
-  }
-};
-
-class DeathArenaTest : public ::testing::Test {
+class DeathArenaTest : public ArenaFixture {
  protected:
-  static constexpr float kStep = 0.02f;
-
-  static engine::ContextOptions Quiet() {
-    engine::ContextOptions o;
-    o.echoLog = false;
-    return o;
-  }
-
-  DeathArenaTest() {
-    UseOfflineNetwork();
-    content::arena::BuildArenaScene(engine::SceneManager::GetActiveScene());
-    hub = engine::FindObjectOfType<MatchManager>(true);
-    mode = hub->gameObject().AddComponent<DeathArenaController>();
-    hub->MatchControllers = {engine::Ref<IMatchController>(mode)};
-    hub->gameObject().SetActive(true);
-    hub->SetState(MatchState::PreRoundStart);
-  }
-
   engine::Ref<PlayerController> Spawn(int team, const Vector3& at, const Vector3& facing) {
-    return SpawnArenaCharacter(team, at, engine::Quaternion::LookRotation(facing), true);
-  }
-  void Seconds(float seconds) {
-    const float end = engine::Time::time() + seconds;
-    while (engine::Time::time() < end - 1e-4f) ctx.Frame(kStep);
-  }
-  void StartRound() {
-    hub->SetState(MatchState::RoundStarted);
-    hub->SetState(MatchState::RoundRunning);
-    Seconds(0.2f);
-  }
-  static engine::Ref<InputControllerBase> Feeder(const engine::Ref<PlayerController>& p) {
-    return p->GetComponent<InputControllerBase>();
-  }
-  static engine::Ref<HealthControllerFramework> Health(const engine::Ref<PlayerController>& p) {
-    return p->GetComponent<HealthControllerFramework>();
+    return mode->Spawn(team, at, facing);
   }
   static RagDollController& Ragdoll(const engine::Ref<PlayerController>& p) {
     return *(*p->GetComponent<PlayerSkinController>()->CurrentSkin)->RagdollController;
@@ -96,11 +49,6 @@ class DeathArenaTest : public ::testing::Test {
     throw std::runtime_error(std::string("no bone ") + name);
   }
   static int StateIndex(const engine::Ref<PlayerController>& p) { return p->States().GetCurrentStateIndex(); }
-
-  engine::Context ctx{Quiet()};
-  engine::Context::Scope scope{ctx};
-  engine::Ref<MatchManager> hub;
-  engine::Ref<DeathArenaController> mode;
 };
 
 TEST_F(DeathArenaTest, AGrenadeVictimFallsAsARagdollAndStandsOnItsSpawnAtTheNextPreRound) {

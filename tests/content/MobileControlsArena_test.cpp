@@ -38,9 +38,8 @@ std::string Str(const Vector3& v) {
 class MobileControlsArenaTest : public ArenaFixture {
  protected:
   engine::Ref<PlayerController> SpawnLocal(const Vector3& at) {
-    engine::Ref<PlayerController> player = mode->Spawn(1, at, Vector3::forward());
+    engine::Ref<PlayerController> player = mode->SpawnLocal(at, Vector3::forward());
     engine::Ref<PlayerInputController> input = player->GetComponent<PlayerInputController>();
-    input->SetCamera(QVTCameraController::Instance());
     controls = engine::FindObjectOfType<UIMobileControlsManager>();
     controls->SetPlayerInput(engine::Ref<InputControllerBase>(input));
     return player;
