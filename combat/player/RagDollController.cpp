@@ -25,10 +25,7 @@ void RagDollController::Awake() {
 
 void RagDollController::OnDestroy() { CancelPendingFreeze(); }
 
-void RagDollController::DisableRagdoll() {
-  // A freeze left over from an earlier death must not stop a later fall.
-  CancelPendingFreeze();
-  if (engine::Animator* animator = ragdollAnimator.TryGet()) animator->SetEnabled(true);
+void RagDollController::HoldBones() {
   for (const engine::Ref<engine::Collider>& collider : colliders) {
     if (engine::Collider* c = collider.TryGet()) c->SetIsTrigger(true);
   }
@@ -38,6 +35,13 @@ void RagDollController::DisableRagdoll() {
       b->Sleep();
     }
   }
+}
+
+void RagDollController::DisableRagdoll() {
+  // A freeze left over from an earlier death must not stop a later fall.
+  CancelPendingFreeze();
+  if (engine::Animator* animator = ragdollAnimator.TryGet()) animator->SetEnabled(true);
+  HoldBones();
   RestoreBindPose();
   IsSleeping = true;
 }
@@ -45,15 +49,7 @@ void RagDollController::DisableRagdoll() {
 void RagDollController::FreezeRagdoll() {
   CancelPendingFreeze();
   if (engine::Animator* animator = ragdollAnimator.TryGet()) animator->SetEnabled(false);
-  for (const engine::Ref<engine::Collider>& collider : colliders) {
-    if (engine::Collider* c = collider.TryGet()) c->SetIsTrigger(true);
-  }
-  for (const engine::Ref<engine::Rigidbody>& body : rigidbodies) {
-    if (engine::Rigidbody* b = body.TryGet()) {
-      b->SetIsKinematic(true);
-      b->Sleep();
-    }
-  }
+  HoldBones();
   IsSleeping = true;
 }
 

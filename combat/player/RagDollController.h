@@ -56,6 +56,8 @@ class RagDollController : public engine::Behaviour {
     engine::Vector3 localPosition;
     engine::Quaternion localRotation;
   };
+  // Bones kinematic, asleep and their colliders triggers: they no longer fall or stop shots.
+  void HoldBones();
   void RestoreBindPose();
   void CancelPendingFreeze();
 
