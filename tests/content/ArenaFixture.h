@@ -12,6 +12,9 @@
 #include "combat/player/InputControllerBase.h"
 #include "combat/player/PlayerController.h"
 #include "combat/player/PlayerInputController.h"
+#include "combat/projectiles/IProjectile.h"
+#include "combat/projectiles/ProjectileMotorController.h"
+#include "combat/projectiles/Projectile_BulletFramework.h"
 #include "combat/weapons/PlayerInventoryController.h"
 #include "combat/weapons/WeaponController.h"
 #include "content/arena/ArenaScene.h"
@@ -37,6 +40,18 @@ class ArenaFightController : public MatchControllerBase {
     MatchControllerBase::Initialize(manager);
     manager->SetTeams({TeamToken(1), TeamToken(2)});
     manager->SetMyTeamToken(TeamToken(1));
+    ProjectileMotorController::OnProjectileSpawned->Subscribe(this, &ArenaFightController::HandleProjectileSpawned);
+  }
+
+  // As the modes do: a bullet of the other side sweeps against the enemy hit layers, which hold the local side.
+  void HandleProjectileSpawned(engine::Ref<IProjectile> projectile) {
+    engine::Ref<Projectile_BulletFramework> bullet = projectile.As<Projectile_BulletFramework>();
+    if (!bullet) return;
+    engine::Ref<PlayerController> shooter = bullet->Shooter();
+    if (!shooter || shooter->PlayerSharedData()->TeamToken() == Manager()->MyTeamToken) return;
+    if (engine::Ref<ProjectileMotorController> motor = bullet->Motor()) {
+      motor->projectileHitLayers = motor->projectileEnemyHitLayers;
+    }
   }
 
   // Side 1 on the ally layer, side 2 on the enemy layer, both fed by the test.
