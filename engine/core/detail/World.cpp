@@ -110,7 +110,14 @@ bool World::IsLive(const GameObject& go) {
 void World::SetSceneRecursive(GameObject& go, SceneRecord* scene) {
   if (go.scene_ != scene) {
     go.scene_ = scene;
-    liveDirty_ = true;
+    // Only listed behaviours change their place: a fresh copy joins the list after this, in order.
+    for (const auto& c : go.components_) {
+      const auto* b = dynamic_cast<const Behaviour*>(c.get());
+      if (b != nullptr && b->inLive_) {
+        liveDirty_ = true;
+        break;
+      }
+    }
   }
   for (const auto& child : go.transform_->children_) SetSceneRecursive(*child, scene);
 }
