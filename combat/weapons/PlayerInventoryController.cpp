@@ -9,7 +9,8 @@
 
 void PlayerInventoryController::Equip(std::int32_t index) {
   const auto count = static_cast<std::int32_t>(slots->size());
-  if (index >= count) {
+  // A negative index falls back on slot 0, which an empty list does not have either.
+  if (index >= count || count == 0) {
     engine::Log::Error("Trying to equip a slot index that doesn't exist, Slots count: {0} / index sent: {1}", count,
                        index);
     return;

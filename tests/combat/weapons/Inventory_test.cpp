@@ -59,6 +59,11 @@ TEST_F(Inventory, EquipRejectsBadSlotsAndClampsNegativeOnes) {
   c.inventory->Equip(0);
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Slots count: 0 / index sent: 0"));
+  // A negative index falls back on slot 0, which an empty list does not have either.
+  c.inventory->Equip(-3);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 2);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Slots count: 0 / index sent: -3"));
+  EXPECT_EQ(c.inventory->ActiveSlotIndex(), -1);
 
   c.spawner->SpawnItemsOnPlayer(ItemsBulkData{InventoryItemID(kRifleId), InventoryItemID(kPistolId), {}});
   // No skin loaded: nothing to hold the copies.
