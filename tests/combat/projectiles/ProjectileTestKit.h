@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -90,14 +91,18 @@ struct ProjectileJournal {
   int destroyed = 0;
 
   void Watch() {
-    ProjectileMotorController::OnProjectileSpawned->Subscribe([this](engine::Ref<IProjectile>) { ++spawned; });
-    ProjectileMotorController::OnProjectileDestroyed->Subscribe([this](engine::Ref<IProjectile>) { ++destroyed; });
+    // Tied to the journal's life: a projectile that outlives it must not call into it.
+    ProjectileMotorController::OnProjectileSpawned->Subscribe(life, [this](engine::Ref<IProjectile>) { ++spawned; });
+    ProjectileMotorController::OnProjectileDestroyed->Subscribe(life,
+                                                                [this](engine::Ref<IProjectile>) { ++destroyed; });
     ProjectileMotorController::OnProjectileHit->Subscribe(
-        [this](engine::Ref<IProjectile>, engine::Ref<IHealth> h, engine::RaycastHit hit) {
+        life, [this](engine::Ref<IProjectile>, engine::Ref<IHealth> h, engine::RaycastHit hit) {
           hits.push_back(h);
           hitPoints.push_back(hit.point);
         });
   }
+
+  std::shared_ptr<int> life = std::make_shared<int>(0);
 };
 
 // A context with a running round and the layer table.
