@@ -32,6 +32,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Templates.h"
 #include "engine/core/Transform.h"
+#include "engine/core/testing/QuietOptions.h"
 #include "engine/math/Quaternion.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/LayerMask.h"
@@ -87,14 +88,8 @@ int Alive(const std::vector<engine::Ref<ProjectileMotorController>>& bullets) {
   return alive;
 }
 
-engine::ContextOptions Quiet() {
-  engine::ContextOptions options;
-  options.echoLog = false;
-  return options;
-}
-
 void BM_CombatFixedStep(benchmark::State& state) {
-  engine::Context ctx(Quiet());
+  engine::Context ctx(engine::testing::QuietOptions());
   engine::Context::Scope scope(ctx);
   engine::LayerMask::SetLayerName(kWall, "Wall");
 
@@ -170,7 +165,7 @@ void Feed(const std::vector<engine::Ref<PlayerController>>& characters, int fram
 }
 
 void BM_ArenaFixedStep(benchmark::State& state) {
-  engine::Context ctx(Quiet());
+  engine::Context ctx(engine::testing::QuietOptions());
   engine::Context::Scope scope(ctx);
   // The network monitor stays on loopback, where a closed port refuses at once.
   HalvernTools::NetworkSettings& network = HalvernTools::NetworkManager::Settings();

@@ -7,6 +7,7 @@
 #include "engine/core/Instantiate.h"
 #include "engine/core/Templates.h"
 #include "engine/core/Time.h"
+#include "engine/core/testing/QuietOptions.h"
 
 namespace {
 
@@ -25,15 +26,9 @@ class Spinner : public engine::Behaviour {
   }
 };
 
-engine::ContextOptions Quiet() {
-  engine::ContextOptions o;
-  o.echoLog = false;
-  return o;
-}
-
 // One frame (one fixed step, Update, LateUpdate) with 1,000 behaviours on 250 objects.
 void BM_FrameWith1000Behaviours(benchmark::State& state) {
-  engine::Context ctx(Quiet());
+  engine::Context ctx(engine::testing::QuietOptions());
   engine::Ref<Spinner> previous;
   for (int i = 0; i < 250; ++i) {
     auto go = engine::GameObject::Create("spinner");
@@ -51,7 +46,7 @@ BENCHMARK(BM_FrameWith1000Behaviours);
 
 // Instantiating (then destroying) a template of 100 objects, each with a behaviour that refers inside the tree.
 void BM_Clone100ObjectTemplate(benchmark::State& state) {
-  engine::Context ctx(Quiet());
+  engine::Context ctx(engine::testing::QuietOptions());
   engine::Templates::Register("Bench/Big", [](engine::GameObject& root) {
     engine::Ref<Spinner> previous = root.AddComponent<Spinner>();
     engine::Ref<engine::Transform> parent = &root.transform();

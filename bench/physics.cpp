@@ -12,6 +12,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/core/testing/QuietOptions.h"
 #include "engine/motor/KinematicCharacterMotor.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -78,7 +79,7 @@ class Bullets : public Behaviour {
 };
 
 struct Arena {
-  Arena() : ctx(Options()), scope(ctx) {
+  Arena() : ctx(engine::testing::QuietOptions()), scope(ctx) {
     LayerMask::SetLayerName(kGround, "Ground");
     LayerMask::SetLayerName(kWall, "Wall");
     Box({0, -0.5f, 0}, {40, 1, 40}, kGround);
@@ -118,11 +119,6 @@ struct Arena {
     }
     // Settle the first frames (object activation, first contacts) before measuring.
     for (int i = 0; i < 10; ++i) ctx.Frame(0.02f);
-  }
-  static ContextOptions Options() {
-    ContextOptions o;
-    o.echoLog = false;
-    return o;
   }
   void Box(const Vector3& p, const Vector3& size, int layer) {
     auto go = GameObject::Create("Box");

@@ -1,21 +1,16 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/core/Context.h"
+#include "engine/core/testing/QuietOptions.h"
 #include "toolkit/SequenceBuilder.h"
 
 namespace {
 
 using HalvernTools::SequenceBuilder;
 
-engine::ContextOptions Quiet() {
-  engine::ContextOptions o;
-  o.echoLog = false;
-  return o;
-}
-
 // One frame with `range(0)` chains still running: a timer reporting progress, or a wait polled every frame.
 void BM_FrameWithRunningSequences(benchmark::State& state) {
-  engine::Context ctx(Quiet());
+  engine::Context ctx(engine::testing::QuietOptions());
   engine::Context::Scope scope(ctx);
   const int count = static_cast<int>(state.range(0));
   const bool timers = state.range(1) != 0;

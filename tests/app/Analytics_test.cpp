@@ -12,18 +12,13 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
 #include "engine/core/testing/LogCapture.h"
+#include "engine/core/testing/QuietOptions.h"
 #include "services/analytics/AnalyticsService.h"
 
 namespace analytics_test {
 
 using services::analytics::AnalyticsService;
 using Action = MenuActionLoaderButton::MenuAction;
-
-engine::ContextOptions Quiet() {
-  engine::ContextOptions o;
-  o.echoLog = false;
-  return o;
-}
 
 class AnalyticsTest : public ::testing::Test {
  protected:
@@ -48,7 +43,7 @@ class AnalyticsTest : public ::testing::Test {
     GameCustomDimensions::Instance()->SetGameanalyticsCutomDimensions02();
   }
 
-  engine::Context ctx{Quiet()};
+  engine::Context ctx{engine::testing::QuietOptions()};
   engine::Context::Scope scope{ctx};
   engine::Ref<AnalyticsManager> analytics;
 
@@ -167,7 +162,7 @@ TEST_F(AnalyticsTest, DimensionsTakeTheFirstRangeHoldingTheStatistic) {
 }
 
 TEST(GameCustomDimensionsParse, RangesComeFromTheNumbersAfterTheName) {
-  engine::Context ctx{Quiet()};
+  engine::Context ctx{engine::testing::QuietOptions()};
   engine::Context::Scope scope{ctx};
   engine::Resources::Register<GameCustomDimensions>(std::string(GameCustomDimensions::FILE_NAME));
   GameCustomDimensions& d = *GameCustomDimensions::Instance();

@@ -21,6 +21,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Time.h"
 #include "engine/core/testing/LogCapture.h"
+#include "engine/core/testing/QuietOptions.h"
 #include "services/analytics/AnalyticsService.h"
 #include "services/analytics/OnlineServices.h"
 
@@ -28,12 +29,6 @@ namespace boot_test {
 
 using engine::GameObject;
 using services::analytics::AnalyticsService;
-
-engine::ContextOptions Quiet() {
-  engine::ContextOptions o;
-  o.echoLog = false;
-  return o;
-}
 
 class BootTest : public ::testing::Test {
  protected:
@@ -51,7 +46,7 @@ class BootTest : public ::testing::Test {
     return ids;
   }
 
-  engine::Context ctx{Quiet()};
+  engine::Context ctx{engine::testing::QuietOptions()};
   engine::Context::Scope scope{ctx};
 };
 

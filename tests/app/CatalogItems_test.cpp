@@ -11,6 +11,7 @@
 #include "app/settings/WeaponDataObject.h"
 #include "engine/core/Context.h"
 #include "engine/core/testing/LogCapture.h"
+#include "engine/core/testing/QuietOptions.h"
 #include "engine/math/DateTime.h"
 #include "engine/math/TimeSpan.h"
 
@@ -21,16 +22,11 @@ using engine::TimeSpan;
 
 class CatalogItemsTest : public ::testing::Test {
  protected:
-  static engine::ContextOptions Quiet() {
-    engine::ContextOptions o;
-    o.echoLog = false;
-    return o;
-  }
   static DateTime Now() {
     return DateTime::FromFileTimeUtc(GlobalTimeManager::GetServerTimeWithOffset());
   }
 
-  engine::Context ctx{Quiet()};
+  engine::Context ctx{engine::testing::QuietOptions()};
   engine::Context::Scope scope{ctx};
 };
 

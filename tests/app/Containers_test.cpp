@@ -16,6 +16,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Templates.h"
 #include "engine/core/testing/LogCapture.h"
+#include "engine/core/testing/QuietOptions.h"
 #include "engine/render/Sprite.h"
 
 namespace containers_test {
@@ -25,11 +26,6 @@ using ItemType = ItemsHierarchy::ItemType;
 
 class ContainersTest : public ::testing::Test {
  protected:
-  static engine::ContextOptions Quiet() {
-    engine::ContextOptions o;
-    o.echoLog = false;
-    return o;
-  }
 
   ContainersTest() { engine::Resources::Register<InventoryItemsContainer>("InventoryItemsContainer"); }
 
@@ -43,7 +39,7 @@ class ContainersTest : public ::testing::Test {
   }
   InventoryItemsContainer& Items() { return *InventoryItemsContainer::Instance(); }
 
-  engine::Context ctx{Quiet()};
+  engine::Context ctx{engine::testing::QuietOptions()};
   engine::Context::Scope scope{ctx};
   int next = 0;
 };

@@ -11,6 +11,7 @@
 #include "engine/core/Context.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/testing/LogCapture.h"
+#include "engine/core/testing/QuietOptions.h"
 
 namespace dynamic_save_test {
 
@@ -19,12 +20,6 @@ using HalvernTools::CarPartData;
 using HalvernTools::FlashLight;
 using HalvernTools::Silencer;
 using HalvernTools::Turbo;
-
-engine::ContextOptions Quiet() {
-  engine::ContextOptions o;
-  o.echoLog = false;
-  return o;
-}
 
 const std::string kStoredCamshaft =
     R"({"typeName":"HalvernTools.Camshaft","jsonData":"{\"typeName\":\"HalvernTools.Camshaft\",\"jsonData\":\"\",\"price\":12,\"name\":\"cam\",\"strength\":850,\"metaData\":[\"Lol\"]}"})";
@@ -38,7 +33,7 @@ class DynamicSaveTest : public ::testing::Test {
   CarPartData& Parts() { return SaveDataManager::SaveData().CarPartsData; }
   void Save() { SaveDataManager::Instance()->Save(); }
 
-  engine::Context ctx{Quiet()};
+  engine::Context ctx{engine::testing::QuietOptions()};
   engine::Context::Scope scope{ctx};
 };
 
@@ -63,7 +58,7 @@ TEST_F(DynamicSaveTest, AChangeSurvivesARestart) {
   Save();
   const std::string stored = ctx.GetPrefs().GetString("SaveData");
 
-  engine::Context restarted(Quiet());
+  engine::Context restarted(engine::testing::QuietOptions());
   engine::Context::Scope inRestarted(restarted);
   restarted.GetPrefs().SetString("SaveData", stored);
   EXPECT_EQ(SaveDataManager::SaveData().CarPartsData.GetData<Turbo>()->price, 1234);

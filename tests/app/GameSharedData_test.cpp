@@ -18,19 +18,14 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Templates.h"
 #include "engine/core/Time.h"
+#include "engine/core/testing/QuietOptions.h"
 #include "services/realtime/RealtimeClient.h"
 
 namespace game_shared_data_test {
 
-engine::ContextOptions Quiet() {
-  engine::ContextOptions o;
-  o.echoLog = false;
-  return o;
-}
-
 class GameSharedDataTest : public ::testing::Test {
  protected:
-  engine::Context ctx{Quiet()};
+  engine::Context ctx{engine::testing::QuietOptions()};
   engine::Context::Scope scope{ctx};
 };
 
@@ -143,7 +138,7 @@ TEST_F(GameSharedDataTest, ExperienceFormulaStartsEmptyPerContext) {
   EXPECT_FALSE(GameSharedData::MatchExpFormulaData->has_value());
   *GameSharedData::MatchExpFormulaData = MatchExpFormulaData{100, 20, 5};
   EXPECT_EQ((*GameSharedData::MatchExpFormulaData)->KillsExp, 5);
-  engine::Context other(Quiet());
+  engine::Context other(engine::testing::QuietOptions());
   engine::Context::Scope inOther(other);
   EXPECT_FALSE(GameSharedData::MatchExpFormulaData->has_value());
 }

@@ -15,6 +15,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/testing/LogCapture.h"
+#include "engine/core/testing/QuietOptions.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 
@@ -41,12 +42,6 @@ class FakeOwner : public engine::Behaviour, public IQueueable {
   engine::Event<engine::Ref<engine::Object>, EventArgs>& requesEnd() override { return end; }
   void End() { end.Invoke(engine::Ref<engine::Object>(this), EventArgs{}); }
 };
-
-engine::ContextOptions Quiet() {
-  engine::ContextOptions o;
-  o.echoLog = false;
-  return o;
-}
 
 class LoadingBarTest : public ::testing::Test {
  protected:
@@ -82,7 +77,7 @@ class LoadingBarTest : public ::testing::Test {
     Frame();
   }
 
-  engine::Context ctx{Quiet()};
+  engine::Context ctx{engine::testing::QuietOptions()};
   engine::Context::Scope scope{ctx};
   engine::Ref<ProgressBarController> bar;
   engine::Ref<engine::GameObject> screen;
@@ -170,7 +165,7 @@ TEST_F(LoadingBarTest, ResetFlagsStopsTheEaseInOfTheBatchItDrops) {
 }
 
 TEST(LoadingSources, BackendSourcesEndAtTheOwnersNextEndAnnouncement) {
-  engine::Context ctx{Quiet()};
+  engine::Context ctx{engine::testing::QuietOptions()};
   engine::Context::Scope scope{ctx};
   engine::Ref<FakeOwner> owner = engine::GameObject::Create("Owner")->AddComponent<FakeOwner>();
   const BackEndQueueElement element{[] {}, engine::Ref<IQueueable>(owner), 10};
@@ -198,7 +193,7 @@ TEST(LoadingSources, BackendSourcesEndAtTheOwnersNextEndAnnouncement) {
 }
 
 TEST(LoadingSources, TimerRandomAndSceneLoadSources) {
-  engine::Context ctx{Quiet()};
+  engine::Context ctx{engine::testing::QuietOptions()};
   engine::Context::Scope scope{ctx};
 
   ProgressBar_FakeTimer timer(2.0f);

@@ -18,6 +18,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
 #include "engine/core/testing/LogCapture.h"
+#include "engine/core/testing/QuietOptions.h"
 #include "engine/math/Color.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/PointerEventData.h"
@@ -41,8 +42,7 @@ const std::string kArabicPlay = Encode(U"\u0627\u0644\u0639\u0628");
 const std::string kArabicPlayShaped = Encode(U"\uFE90\uFECC\uFEDF\uFE8D");
 
 engine::ContextOptions Quiet(std::filesystem::path dataDir = {}) {
-  engine::ContextOptions o;
-  o.echoLog = false;
+  engine::ContextOptions o = engine::testing::QuietOptions();
   o.dataDir = std::move(dataDir);
   return o;
 }

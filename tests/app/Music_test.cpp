@@ -11,6 +11,7 @@
 #include "engine/core/Context.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/testing/LogCapture.h"
+#include "engine/core/testing/QuietOptions.h"
 
 namespace music_test {
 
@@ -20,11 +21,6 @@ using engine::Ref;
 
 class MusicTest : public ::testing::Test {
  protected:
-  static engine::ContextOptions Quiet() {
-    engine::ContextOptions o;
-    o.echoLog = false;
-    return o;
-  }
 
   void SetUp() override {
     mixer = AudioMixer::Create("Music Mixer");
@@ -62,7 +58,7 @@ class MusicTest : public ::testing::Test {
     return t;
   }
 
-  engine::Context ctx{Quiet()};
+  engine::Context ctx{engine::testing::QuietOptions()};
   engine::Context::Scope scope{ctx};
   Ref<AudioMixer> mixer;
   Ref<MusicManager> manager;
@@ -112,7 +108,7 @@ TEST_F(MusicTest, TriggerActsEachTimeItsObjectIsEnabledAndTheLastOneWins) {
 }
 
 TEST_F(MusicTest, ManagerMadeOnDemandHasNoMixerAndDoesNothing) {
-  engine::Context other(Quiet());
+  engine::Context other(engine::testing::QuietOptions());
   engine::Context::Scope inOther(other);
   engine::testing::LogCapture logs;
   Ref<MusicTriggerPlayer> trigger = Trigger(MusicType::Gameplay, 1.0f);

@@ -12,6 +12,7 @@
 #include "engine/core/Instantiate.h"
 #include "engine/core/Templates.h"
 #include "engine/core/testing/LogCapture.h"
+#include "engine/core/testing/QuietOptions.h"
 
 namespace ordered_calls_test {
 
@@ -48,12 +49,6 @@ class OrderedCallsTest : public ::testing::Test {
  protected:
   OrderedCallsTest() { journal.clear(); }
 
-  static engine::ContextOptions Quiet() {
-    engine::ContextOptions o;
-    o.echoLog = false;
-    return o;
-  }
-
   engine::Ref<Probe> AddProbe(engine::GameObject& go, const std::string& tag) {
     engine::Ref<Probe> p = go.AddComponent<Probe>();
     p->tag = tag;
@@ -65,7 +60,7 @@ class OrderedCallsTest : public ::testing::Test {
     m.InvokeFunctionForAllBehaviors([](OrderableBehaviour& b) { b.OrderedUpdate(); });
   }
 
-  engine::Context ctx{Quiet()};
+  engine::Context ctx{engine::testing::QuietOptions()};
   engine::Context::Scope scope{ctx};
 };
 

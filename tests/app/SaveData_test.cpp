@@ -16,12 +16,12 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Templates.h"
 #include "engine/core/testing/LogCapture.h"
+#include "engine/core/testing/QuietOptions.h"
 
 namespace save_data_test {
 
 engine::ContextOptions Quiet(std::filesystem::path dataDir = {}) {
-  engine::ContextOptions o;
-  o.echoLog = false;
+  engine::ContextOptions o = engine::testing::QuietOptions();
   o.dataDir = std::move(dataDir);
   return o;
 }

@@ -17,17 +17,12 @@
 #include "engine/core/Resources.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/testing/LogCapture.h"
+#include "engine/core/testing/QuietOptions.h"
 
 namespace scenes_loader_test {
 
 using engine::GameObject;
 using engine::SceneManager;
-
-engine::ContextOptions Quiet() {
-  engine::ContextOptions o;
-  o.echoLog = false;
-  return o;
-}
 
 // Boot 0, Core 1, Other 2, Menu 3 (UI), Map1 4 and Map2 5 (GamePlay).
 class ScenesLoaderTest : public ::testing::Test {
@@ -85,7 +80,7 @@ class ScenesLoaderTest : public ::testing::Test {
 
   bool loaderInBoot = true;
   bool loaderInMaps = false;
-  engine::Context ctx{Quiet()};
+  engine::Context ctx{engine::testing::QuietOptions()};
   engine::Context::Scope scope{ctx};
   std::vector<SceneData> rows_;
   std::vector<SceneType> announced;
@@ -226,7 +221,7 @@ TEST_F(ScenesLoaderTest, AScenePastTheTableIsAnnouncedAsOtherAndHasNoFlag) {
 }
 
 TEST(ScenesTable, RowsAreSortedByKindInTableOrderAndAMissingTableIsEmpty) {
-  engine::Context ctx{Quiet()};
+  engine::Context ctx{engine::testing::QuietOptions()};
   engine::Context::Scope scope{ctx};
   engine::testing::LogCapture log;
   engine::Ref<ScenesDataScriptables> empty = ScenesDataScriptables::Instance();

@@ -12,6 +12,7 @@
 #include "engine/core/Context.h"
 #include "engine/core/FindObjects.h"
 #include "engine/core/testing/LogCapture.h"
+#include "engine/core/testing/QuietOptions.h"
 #include "engine/math/DateTime.h"
 #include "engine/net/testing/LoopbackHttpServer.h"
 #include "services/backend/BackendClient.h"
@@ -25,12 +26,6 @@ using services::backend::BackendClient;
 
 constexpr const char* kTimePath = "/api/json/utc/now";
 constexpr std::int64_t kSecond = 10'000'000;
-
-engine::ContextOptions Quiet() {
-  engine::ContextOptions o;
-  o.echoLog = false;
-  return o;
-}
 
 std::int64_t FileTime(int year, int month, int day, int hour = 0) {
   return engine::DateTime(year, month, day, hour, 0, 0, engine::DateTimeKind::Utc).ToFileTimeUtc();
@@ -77,7 +72,7 @@ class ServerTimeTest : public ::testing::Test {
   std::int64_t device = FileTime(2024, 5, 1);
   std::int64_t webTime = FileTime(2024, 5, 1, 3);
   LoopbackHttpServer server;
-  engine::Context ctx{Quiet()};
+  engine::Context ctx{engine::testing::QuietOptions()};
   engine::Context::Scope scope{ctx};
   std::vector<bool> states;
   std::vector<bool> validInsideEvent;

@@ -24,18 +24,13 @@
 #include "engine/core/Context.h"
 #include "engine/core/Resources.h"
 #include "engine/core/testing/LogCapture.h"
+#include "engine/core/testing/QuietOptions.h"
 
 namespace settings_test {
 
-engine::ContextOptions Quiet() {
-  engine::ContextOptions o;
-  o.echoLog = false;
-  return o;
-}
-
 class SettingsTest : public ::testing::Test {
  protected:
-  engine::Context ctx{Quiet()};
+  engine::Context ctx{engine::testing::QuietOptions()};
   engine::Context::Scope scope{ctx};
 };
 
@@ -45,7 +40,7 @@ void CheckFixedName(std::string_view file, std::string_view menu) {
   SCOPED_TRACE(std::string(file));
   EXPECT_EQ(T::FILE_NAME, file);
   EXPECT_EQ(T::MENU_NAME, menu);
-  engine::Context ctx(Quiet());
+  engine::Context ctx(engine::testing::QuietOptions());
   engine::Context::Scope scope(ctx);
   // Another type under the same name is not the asset.
   if constexpr (std::is_same_v<T, CameraSharedSettings>) {
@@ -62,7 +57,7 @@ void CheckFixedName(std::string_view file, std::string_view menu) {
   EXPECT_TRUE(T::Instance() == first);
 
   // A second Context has its own copy.
-  engine::Context other(Quiet());
+  engine::Context other(engine::testing::QuietOptions());
   engine::Context::Scope inOther(other);
   EXPECT_TRUE(T::Instance().IsNull());
 }

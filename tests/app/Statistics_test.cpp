@@ -12,14 +12,9 @@
 #include "app/StatisticsManager.h"
 #include "engine/core/Context.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/testing/QuietOptions.h"
 
 namespace {
-
-engine::ContextOptions Quiet() {
-  engine::ContextOptions o;
-  o.echoLog = false;
-  return o;
-}
 
 class StatisticsTest : public ::testing::Test {
  protected:
@@ -33,7 +28,7 @@ class StatisticsTest : public ::testing::Test {
     return manager;
   }
 
-  engine::Context ctx{Quiet()};
+  engine::Context ctx{engine::testing::QuietOptions()};
   engine::Context::Scope scope{ctx};
   engine::Ref<LevelStatistics> level;
   engine::Ref<MatchCountStatistics> matches;

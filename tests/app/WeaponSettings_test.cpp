@@ -13,6 +13,7 @@
 #include "engine/core/Templates.h"
 #include "engine/core/Time.h"
 #include "engine/core/testing/LogCapture.h"
+#include "engine/core/testing/QuietOptions.h"
 
 namespace weaponsettings_test {
 
@@ -38,11 +39,6 @@ class FakeBullet : public FakeProjectile {
 
 class WeaponSettingsTest : public ::testing::Test {
  protected:
-  static engine::ContextOptions Quiet() {
-    engine::ContextOptions o;
-    o.echoLog = false;
-    return o;
-  }
 
   WeaponSettingsTest() {
     engine::Templates::Register("Projectiles/Bullet", [](engine::GameObject& root) { root.AddComponent<FakeBullet>(); });
@@ -84,7 +80,7 @@ class WeaponSettingsTest : public ::testing::Test {
     for (int i = 0; i < n; ++i) ctx.Frame(dt);
   }
 
-  engine::Context ctx{Quiet()};
+  engine::Context ctx{engine::testing::QuietOptions()};
   engine::Context::Scope scope{ctx};
   engine::Ref<WeaponSharedSettings> settings;
   engine::Ref<FakeBullet> bullet;

@@ -23,6 +23,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/core/testing/QuietOptions.h"
 #include "engine/math/Quaternion.h"
 #include "tests/content/OfflineNetwork.h"
 
@@ -72,12 +73,6 @@ class ArenaFixture : public ::testing::Test {
  protected:
   static constexpr float kStep = 0.02f;
 
-  static engine::ContextOptions Quiet() {
-    engine::ContextOptions o;
-    o.echoLog = false;
-    return o;
-  }
-
   ArenaFixture() {
     UseOfflineNetwork();
     content::arena::BuildArenaScene(engine::SceneManager::GetActiveScene());
@@ -109,7 +104,7 @@ class ArenaFixture : public ::testing::Test {
     return p->GetComponent<HealthControllerFramework>();
   }
 
-  engine::Context ctx{Quiet()};
+  engine::Context ctx{engine::testing::QuietOptions()};
   engine::Context::Scope scope{ctx};
   engine::Ref<MatchManager> hub;
   engine::Ref<ArenaFightController> mode;

@@ -29,6 +29,7 @@
 #include "engine/core/Templates.h"
 #include "engine/core/Time.h"
 #include "engine/core/testing/LogCapture.h"
+#include "engine/core/testing/QuietOptions.h"
 #include "engine/input/PlayerInput.h"
 #include "engine/motor/KinematicCharacterMotor.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -64,12 +65,6 @@ class ArenaTest : public ::testing::Test {
  protected:
   static constexpr float kStep = 0.02f;
 
-  static engine::ContextOptions Quiet() {
-    engine::ContextOptions o;
-    o.echoLog = false;
-    return o;
-  }
-
   ArenaTest() {
     content::arena::BuildArenaScene(engine::SceneManager::GetActiveScene());
     hub = engine::FindObjectOfType<MatchManager>(true);
@@ -88,7 +83,7 @@ class ArenaTest : public ::testing::Test {
   static Vector3 Velocity(const engine::Ref<PlayerController>& p) { return p->Motor->Velocity(); }
   static Vector3 Position(const engine::Ref<PlayerController>& p) { return p->transform().position(); }
 
-  engine::Context ctx{Quiet()};
+  engine::Context ctx{engine::testing::QuietOptions()};
   engine::Context::Scope scope{ctx};
   engine::Ref<MatchManager> hub;
   engine::Ref<ArenaTestController> mode;

@@ -13,6 +13,7 @@
 #include "engine/core/Context.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/testing/LogCapture.h"
+#include "engine/core/testing/QuietOptions.h"
 #include "engine/net/testing/LoopbackHttpServer.h"
 #include "services/analytics/AnalyticsService.h"
 #include "services/analytics/OnlineServices.h"
@@ -40,11 +41,6 @@ class BootContentTest : public ::testing::Test {
   }
   ~BootContentTest() override { engine::testing::WaitForNetworkIdle(ctx); }
 
-  static engine::ContextOptions Quiet() {
-    engine::ContextOptions o;
-    o.echoLog = false;
-    return o;
-  }
   bool FramesUntil(const std::function<bool()>& done, int maxFrames = 300) {
     for (int i = 0; i < maxFrames && !done(); ++i) {
       if (!engine::testing::WaitForNetworkIdle(ctx)) return false;
@@ -59,7 +55,7 @@ class BootContentTest : public ::testing::Test {
   }
 
   engine::testing::LoopbackHttpServer server;
-  engine::Context ctx{Quiet()};
+  engine::Context ctx{engine::testing::QuietOptions()};
   engine::Context::Scope scope{ctx};
   int completions = 0;
 };

@@ -26,6 +26,7 @@
 #include "content/items/ItemIds.h"
 #include "engine/core/Context.h"
 #include "engine/core/Transform.h"
+#include "engine/core/testing/QuietOptions.h"
 #include "engine/physics/LayerMask.h"
 #include "toolkit/ExtensionMethods.h"
 
@@ -33,12 +34,7 @@ namespace content_test {
 
 class ContentTest : public ::testing::Test {
  protected:
-  static engine::ContextOptions Quiet() {
-    engine::ContextOptions o;
-    o.echoLog = false;
-    return o;
-  }
-  engine::Context ctx{Quiet()};
+  engine::Context ctx{engine::testing::QuietOptions()};
   engine::Context::Scope scope{ctx};
 };
 

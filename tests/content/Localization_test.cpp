@@ -8,19 +8,14 @@
 #include "app/TextLocalized.h"
 #include "engine/core/Context.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/testing/QuietOptions.h"
 #include "engine/ui/Text.h"
 
 namespace content_localization_test {
 
-engine::ContextOptions Quiet() {
-  engine::ContextOptions o;
-  o.echoLog = false;
-  return o;
-}
-
 class ContentLocalizationTest : public ::testing::Test {
  protected:
-  engine::Context ctx{Quiet()};
+  engine::Context ctx{engine::testing::QuietOptions()};
   engine::Context::Scope scope{ctx};
 };
 

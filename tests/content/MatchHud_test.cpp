@@ -15,6 +15,7 @@
 #include "engine/core/Instantiate.h"
 #include "engine/core/Templates.h"
 #include "engine/core/testing/LogCapture.h"
+#include "engine/core/testing/QuietOptions.h"
 #include "engine/ui/RectTransform.h"
 
 namespace match_hud_test {
@@ -34,14 +35,8 @@ class ShootRange : public MatchControllerBase {
   }
 };
 
-engine::ContextOptions Quiet() {
-  engine::ContextOptions o;
-  o.echoLog = false;
-  return o;
-}
-
 TEST(MatchHudTest, TheHudTemplateBindsTheModesPanelAndOffersItsControls) {
-  engine::Context ctx{Quiet()};
+  engine::Context ctx{engine::testing::QuietOptions()};
   engine::Context::Scope scope{ctx};
   engine::testing::LogCapture logs;
   engine::Ref<engine::GameObject> go = engine::GameObject::Create("MatchManager");

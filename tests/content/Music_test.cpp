@@ -9,17 +9,12 @@
 #include "engine/core/Context.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
+#include "engine/core/testing/QuietOptions.h"
 
 namespace content_music_test {
 
-engine::ContextOptions Quiet() {
-  engine::ContextOptions o;
-  o.echoLog = false;
-  return o;
-}
-
 TEST(ContentMusicTest, MainMixerHasTheGroupsAndBothMoods) {
-  engine::Context ctx(Quiet());
+  engine::Context ctx(engine::testing::QuietOptions());
   engine::Context::Scope scope(ctx);
   engine::Ref<engine::AudioMixer> mixer = engine::Resources::Load<engine::AudioMixer>(content::music::kMainMixer);
   ASSERT_TRUE(static_cast<bool>(mixer));

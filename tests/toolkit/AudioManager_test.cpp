@@ -13,6 +13,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/testing/LogCapture.h"
+#include "engine/core/testing/QuietOptions.h"
 #include "toolkit/AudioManager.h"
 
 namespace audiomanager_test {
@@ -23,11 +24,6 @@ using HalvernTools::AudioPlayOptions;
 
 class AudioManagerTest : public ::testing::Test {
  protected:
-  static engine::ContextOptions Quiet() {
-    engine::ContextOptions o;
-    o.echoLog = false;
-    return o;
-  }
   void SetUp() override {
     shot = engine::AudioClip::Create("Shot", 1.0f);
     reload = engine::AudioClip::Create("Reload", 2.0f);
@@ -36,7 +32,7 @@ class AudioManagerTest : public ::testing::Test {
     for (int i = 0; i < n; ++i) ctx.Frame(dt);
   }
 
-  engine::Context ctx{Quiet()};
+  engine::Context ctx{engine::testing::QuietOptions()};
   engine::Context::Scope scope{ctx};
   engine::Ref<engine::AudioClip> shot;
   engine::Ref<engine::AudioClip> reload;

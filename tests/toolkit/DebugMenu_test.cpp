@@ -10,6 +10,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Templates.h"
+#include "engine/core/testing/QuietOptions.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Dropdown.h"
@@ -91,11 +92,6 @@ void RegisterDebugAssets(bool withSlider = true) {
 
 class DebugMenuTest : public ::testing::Test {
  protected:
-  static engine::ContextOptions Quiet() {
-    engine::ContextOptions o;
-    o.echoLog = false;
-    return o;
-  }
 
   void SetUp() override { Start(true, true); }
   void Start(bool withAssets, bool withSlider) {
@@ -115,7 +111,7 @@ class DebugMenuTest : public ::testing::Test {
     return kinds;
   }
 
-  engine::Context ctx{Quiet()};
+  engine::Context ctx{engine::testing::QuietOptions()};
   engine::Context::Scope scope{ctx};
 };
 

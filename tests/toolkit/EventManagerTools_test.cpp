@@ -10,6 +10,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/testing/LogCapture.h"
+#include "engine/core/testing/QuietOptions.h"
 #include "toolkit/EventManagerTools.h"
 
 namespace eventmanagertools_test {
@@ -19,11 +20,6 @@ using HalvernTools::EventTimeMode;
 
 class EventManagerToolsTest : public ::testing::Test {
  protected:
-  static engine::ContextOptions Quiet() {
-    engine::ContextOptions o;
-    o.echoLog = false;
-    return o;
-  }
   void Frames(int n, float dt = 0.25f) {
     for (int i = 0; i < n; ++i) ctx.Frame(dt);
   }
@@ -37,7 +33,7 @@ class EventManagerToolsTest : public ::testing::Test {
     return e;
   }
 
-  engine::Context ctx{Quiet()};
+  engine::Context ctx{engine::testing::QuietOptions()};
   engine::Context::Scope scope{ctx};
   std::vector<std::string> marks;
 };

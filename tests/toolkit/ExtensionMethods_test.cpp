@@ -13,6 +13,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/testing/LogCapture.h"
+#include "engine/core/testing/QuietOptions.h"
 #include "engine/input/Screen.h"
 #include "engine/math/DateTime.h"
 #include "engine/math/TimeSpan.h"
@@ -43,15 +44,9 @@ using engine::Vector3;
 using extensionmethods_test::Spot;
 using HalvernTools::ExtensionMethods;
 
-engine::ContextOptions Quiet() {
-  engine::ContextOptions o;
-  o.echoLog = false;
-  return o;
-}
-
 class ExtensionMethodsTest : public ::testing::Test {
  protected:
-  ExtensionMethodsTest() : ctx(Quiet()), scope(ctx) {}
+  ExtensionMethodsTest() : ctx(engine::testing::QuietOptions()), scope(ctx) {}
 
   Ref<Spot> SpotAt(const Vector3& p, const std::string& name = "Spot") {
     Ref<GameObject> go = GameObject::Create(name);

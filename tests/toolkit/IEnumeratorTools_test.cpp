@@ -10,6 +10,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/testing/LogCapture.h"
+#include "engine/core/testing/QuietOptions.h"
 #include "toolkit/IEnumeratorTools.h"
 
 namespace ienumeratortools_test {
@@ -29,11 +30,6 @@ class OnUpdate : public engine::Behaviour {
 
 class IEnumeratorToolsTest : public ::testing::Test {
  protected:
-  static engine::ContextOptions Quiet() {
-    engine::ContextOptions o;
-    o.echoLog = false;
-    return o;
-  }
   void SetUp() override {
     engine::SceneManager::AddToBuild("Scenes/Core.scene", [](engine::Scene) {
       auto holder = engine::GameObject::Create("Holder");
@@ -50,7 +46,7 @@ class IEnumeratorToolsTest : public ::testing::Test {
     for (int i = 0; i < n; ++i) ctx.Frame(dt);
   }
 
-  engine::Context ctx{Quiet()};
+  engine::Context ctx{engine::testing::QuietOptions()};
   engine::Context::Scope scope{ctx};
   engine::Ref<IEnumeratorTools> tools;
 };

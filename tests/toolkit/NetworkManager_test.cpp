@@ -15,6 +15,7 @@
 #include "engine/core/FindObjects.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/testing/LogCapture.h"
+#include "engine/core/testing/QuietOptions.h"
 #include "engine/math/DateTime.h"
 #include "engine/net/testing/LoopbackHttpServer.h"
 
@@ -33,12 +34,6 @@ constexpr const char* kTimePath = "/api/json/utc/now";
 // The check page's markup as it starts: the marker sits inside the first 80 characters.
 const std::string kPage =
     R"(<!doctype html><html lang="en"><head><title>Connectivity check</title></head><body>ok</body></html>)";
-
-engine::ContextOptions Quiet() {
-  engine::ContextOptions o;
-  o.echoLog = false;
-  return o;
-}
 
 std::int64_t FileTimeNow() { return engine::DateTime::UtcNow().ToFileTimeUtc(); }
 
@@ -71,7 +66,7 @@ class NetworkManagerTest : public ::testing::Test {
 
   Gate gate;
   LoopbackHttpServer server;
-  engine::Context ctx{Quiet()};
+  engine::Context ctx{engine::testing::QuietOptions()};
   engine::Context::Scope scope{ctx};
 };
 

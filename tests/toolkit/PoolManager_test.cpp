@@ -11,6 +11,7 @@
 #include "engine/core/Templates.h"
 #include "engine/core/Time.h"
 #include "engine/core/testing/LogCapture.h"
+#include "engine/core/testing/QuietOptions.h"
 #include "toolkit/EventManagerTools.h"
 #include "toolkit/PoolManager.h"
 
@@ -47,11 +48,6 @@ class IEffect {
 
 class PoolManagerTest : public ::testing::Test {
  protected:
-  static engine::ContextOptions Quiet() {
-    engine::ContextOptions o;
-    o.echoLog = false;
-    return o;
-  }
   void SetUp() override {
     engine::Templates::Register("Effects/Spark", [](engine::GameObject& root) { root.AddComponent<Spark>(); });
     engine::SceneManager::AddToBuild("Scenes/Arena.scene", [](engine::Scene) {});
@@ -71,7 +67,7 @@ class PoolManagerTest : public ::testing::Test {
     return it == PoolManager::gameObjects().end() ? std::vector<engine::Ref<engine::GameObject>>() : it->second;
   }
 
-  engine::Context ctx{Quiet()};
+  engine::Context ctx{engine::testing::QuietOptions()};
   engine::Context::Scope scope{ctx};
   engine::Ref<engine::GameObject> spark;
 };

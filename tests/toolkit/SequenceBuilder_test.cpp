@@ -12,6 +12,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/testing/LogCapture.h"
+#include "engine/core/testing/QuietOptions.h"
 #include "toolkit/SequenceBuilder.h"
 
 namespace sequencebuilder_test {
@@ -22,11 +23,6 @@ using HalvernTools::TimerIterationMode;
 
 class SequenceBuilderTest : public ::testing::Test {
  protected:
-  static engine::ContextOptions Quiet() {
-    engine::ContextOptions o;
-    o.echoLog = false;
-    return o;
-  }
   // Frame numbers at which each mark was recorded.
   std::function<void()> Mark(std::string name) {
     return [this, name] { marks.push_back(name + "@" + std::to_string(engine::Time::frameCount())); };
@@ -36,7 +32,7 @@ class SequenceBuilderTest : public ::testing::Test {
   }
   std::size_t Running() const { return SequencerTools::Instance()->sequences().size(); }
 
-  engine::Context ctx{Quiet()};
+  engine::Context ctx{engine::testing::QuietOptions()};
   engine::Context::Scope scope{ctx};
   std::vector<std::string> marks;
 };
@@ -75,7 +71,7 @@ TEST_F(SequenceBuilderTest, WaitsEndInTheExpectedFrame) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    engine::Context local(Quiet());
+    engine::Context local(engine::testing::QuietOptions());
     engine::Context::Scope inLocal(local);
     engine::Time::SetTimeScale(c.timeScale);
     int calledAt = 0;

@@ -8,6 +8,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/testing/LogCapture.h"
+#include "engine/core/testing/QuietOptions.h"
 #include "toolkit/MonoSingleton.h"
 #include "toolkit/ResourcesTools.h"
 #include "toolkit/Singleton.h"
@@ -81,16 +82,11 @@ class Marker : public engine::Behaviour {
 class SingletonsTest : public ::testing::Test {
  protected:
   SingletonsTest() { counts = {}; }
-  static engine::ContextOptions Quiet() {
-    engine::ContextOptions o;
-    o.echoLog = false;
-    return o;
-  }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) ctx.Frame(0.1f);
   }
 
-  engine::Context ctx{Quiet()};
+  engine::Context ctx{engine::testing::QuietOptions()};
   engine::Context::Scope scope{ctx};
 };
 
@@ -130,7 +126,7 @@ TEST_F(SingletonsTest, MonoSingletonDestroyedClearsAndTheNextRegisters) {
 
 TEST_F(SingletonsTest, MonoSingletonInstancesArePerContext) {
   engine::GameObject::Create("Here")->AddComponent<Manager>();
-  engine::Context other(Quiet());
+  engine::Context other(engine::testing::QuietOptions());
   {
     engine::Context::Scope inOther(other);
     EXPECT_FALSE(Manager::IsInitialized());
@@ -218,7 +214,7 @@ TEST_F(SingletonsTest, PlainSingletonsAreLazyPerContextAndQuit) {
 
   Singleton<Lazy>::Instance().value = 7;
   {
-    engine::Context other(Quiet());
+    engine::Context other(engine::testing::QuietOptions());
     engine::Context::Scope inOther(other);
     EXPECT_EQ(Singleton<Lazy>::Instance().value, 0);
     EXPECT_EQ(Plain::Instance()->value, 0);

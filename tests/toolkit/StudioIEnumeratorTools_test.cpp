@@ -11,6 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/testing/LogCapture.h"
+#include "engine/core/testing/QuietOptions.h"
 #include "engine/net/testing/LoopbackHttpServer.h"
 #include "engine/render/Sprite.h"
 
@@ -22,15 +23,9 @@ using HalvernTools::InfiniteLoopOptions;
 using HalvernTools::TimerIteration;
 using HalvernTools::TimerOptions;
 
-engine::ContextOptions Quiet() {
-  engine::ContextOptions o;
-  o.echoLog = false;
-  return o;
-}
-
 class StudioRoutinesTest : public ::testing::Test {
  protected:
-  engine::Context ctx{Quiet()};
+  engine::Context ctx{engine::testing::QuietOptions()};
   engine::Context::Scope scope{ctx};
 };
 

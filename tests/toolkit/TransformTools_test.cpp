@@ -9,6 +9,7 @@
 #include "engine/core/Destroy.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/testing/LogCapture.h"
+#include "engine/core/testing/QuietOptions.h"
 #include "toolkit/TransformTools.h"
 
 namespace transformtools_test {
@@ -27,12 +28,6 @@ using engine::Transform;
 using HalvernTools::TransformTools;
 using transformtools_test::Marker;
 
-engine::ContextOptions Quiet() {
-  engine::ContextOptions o;
-  o.echoLog = false;
-  return o;
-}
-
 template<class T>
 std::vector<std::string> Names(const std::vector<Ref<T>>& found) {
   std::vector<std::string> out;
@@ -45,7 +40,7 @@ std::vector<std::string> Names(const std::vector<Ref<T>>& found) {
 //   Gun, BigGun (inactive), Gun_01, Muzzle
 class TransformToolsTest : public ::testing::Test {
  protected:
-  TransformToolsTest() : ctx(Quiet()), scope(ctx) {
+  TransformToolsTest() : ctx(engine::testing::QuietOptions()), scope(ctx) {
     character = Make("Character", nullptr);
     hand = Make("Hand", character);
     weapon = Make("Weapon", hand);

@@ -11,6 +11,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Templates.h"
 #include "engine/core/Time.h"
+#include "engine/core/testing/QuietOptions.h"
 #include "engine/math/Vector3.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -53,11 +54,6 @@ class Counter : public engine::Behaviour {
 
 class UIWidgetsTest : public ::testing::Test {
  protected:
-  static engine::ContextOptions Quiet() {
-    engine::ContextOptions o;
-    o.echoLog = false;
-    return o;
-  }
   void SetUp() override {
     engine::SceneManager::AddToBuild("Scenes/Menu.scene", [](engine::Scene) {});
     ctx.Boot(0);
@@ -81,7 +77,7 @@ class UIWidgetsTest : public ::testing::Test {
   }
   static void Click(const Ref<ToggleButton>& t) { t->GetButtonComponent()->onClick.Invoke(); }
 
-  engine::Context ctx{Quiet()};
+  engine::Context ctx{engine::testing::QuietOptions()};
   engine::Context::Scope scope{ctx};
   std::vector<std::string> log;
 };

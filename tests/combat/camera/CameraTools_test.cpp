@@ -18,6 +18,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Templates.h"
+#include "engine/core/testing/QuietOptions.h"
 #include "engine/input/Screen.h"
 #include "engine/math/Quaternion.h"
 #include "engine/render/Camera.h"
@@ -39,12 +40,6 @@ using engine::Vector3;
 class CameraToolsTest : public ::testing::Test {
  protected:
   static constexpr float kStep = 0.02f;
-
-  static engine::ContextOptions Quiet() {
-    engine::ContextOptions o;
-    o.echoLog = false;
-    return o;
-  }
 
   CameraToolsTest() {
     engine::Resources::Register<CameraSharedSettings>(std::string(CameraSharedSettings::FILE_NAME));
@@ -77,7 +72,7 @@ class CameraToolsTest : public ::testing::Test {
     for (float t = 0.0f; t < seconds - 1e-4f; t += kStep) ctx.Frame(kStep);
   }
 
-  engine::Context ctx{Quiet()};
+  engine::Context ctx{engine::testing::QuietOptions()};
   engine::Context::Scope scope{ctx};
   Ref<CameraSharedSettings> settings;
 };

@@ -10,6 +10,7 @@
 #include "combat/hud/UIManager.h"
 #include "engine/core/Templates.h"
 #include "engine/core/testing/LogCapture.h"
+#include "engine/core/testing/QuietOptions.h"
 
 namespace hud_test {
 namespace {
@@ -47,7 +48,7 @@ class HudManagerTest : public ::testing::Test {
     return hud;
   }
 
-  engine::Context ctx{Quiet()};
+  engine::Context ctx{engine::testing::QuietOptions()};
   engine::Context::Scope scope{ctx};
 };
 

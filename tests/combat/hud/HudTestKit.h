@@ -9,6 +9,7 @@
 #include "combat/match/TeamToken.h"
 #include "engine/core/Context.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/testing/QuietOptions.h"
 #include "engine/ui/RectTransform.h"
 
 namespace hud_test {
@@ -69,12 +70,6 @@ class RecordingPanel : public MatchUIBehaviorBase {
   void HandleNewState(MatchState newState) override { handled.push_back(newState); }
   std::vector<MatchState> handled;
 };
-
-inline engine::ContextOptions Quiet() {
-  engine::ContextOptions o;
-  o.echoLog = false;
-  return o;
-}
 
 // A hub with one controller of type C, activated, and a UI parent.
 template<class C>

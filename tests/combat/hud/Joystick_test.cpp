@@ -6,6 +6,7 @@
 #include "combat/hud/UI_Joystick.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/core/testing/QuietOptions.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
@@ -58,7 +59,7 @@ class JoystickTest : public ::testing::Test {
   static engine::EventSystem& Events() { return engine::EventSystem::current(); }
   void Frame() { ctx.Frame(0.02f); }
 
-  engine::Context ctx{Quiet()};
+  engine::Context ctx{engine::testing::QuietOptions()};
   engine::Context::Scope scope{ctx};
   engine::Ref<UI_Joystick> stick;
   std::vector<Vector2> drags;
@@ -76,7 +77,7 @@ TEST_F(JoystickTest, ADragFarOutsideTheRingGivesAUnitDirectionAndAxisLimitsHold)
                         Case{JoystickMoveType::X, {500.0f, 800.0f}, {0.0f, 0.0f}},
                         Case{JoystickMoveType::X, {560.0f, 580.0f}, {0.6f, 0.0f}},
                         Case{JoystickMoveType::Y, {560.0f, 580.0f}, {0.0f, 0.8f}}}) {
-    engine::Context local{Quiet()};
+    engine::Context local{engine::testing::QuietOptions()};
     engine::Context::Scope s{local};
     drags.clear();
     MakeStick(c.moveType, false);
@@ -93,7 +94,7 @@ TEST_F(JoystickTest, ADragFarOutsideTheRingGivesAUnitDirectionAndAxisLimitsHold)
 
 TEST_F(JoystickTest, AReleaseReportsTheLastDirectionUnlessTheStickResets) {
   for (const bool reset : {false, true}) {
-    engine::Context local{Quiet()};
+    engine::Context local{engine::testing::QuietOptions()};
     engine::Context::Scope s{local};
     drags.clear();
     presses.clear();

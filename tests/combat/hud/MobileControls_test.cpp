@@ -11,6 +11,7 @@
 #include "combat/hud/UI_Joystick.h"
 #include "combat/player/PlayerInputController.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/testing/QuietOptions.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 
@@ -80,7 +81,7 @@ class MobileControlsTest : public ::testing::Test {
   }
   void Frame() { ctx.Frame(0.02f); }
 
-  engine::Context ctx{Quiet()};
+  engine::Context ctx{engine::testing::QuietOptions()};
   engine::Context::Scope scope{ctx};
 };
 
@@ -98,7 +99,7 @@ TEST_F(MobileControlsTest, TheControlsShowOnlyOnAPhoneWithAFeederWhileARoundIsFo
                         Case{true, true, MatchState::RoundDraw, true},
                         Case{true, true, MatchState::PreRoundStart, false},
                         Case{true, true, MatchState::RoundEnded, false}}) {
-    engine::Context local{Quiet()};
+    engine::Context local{engine::testing::QuietOptions()};
     engine::Context::Scope s{local};
     if (c.phone) local.Platform() = engine::PlatformFlags::FromName("android");
     engine::Ref<ShootRange> mode = MakeHub<ShootRange>();

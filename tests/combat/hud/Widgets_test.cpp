@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "HudTestKit.h"
+#include "engine/core/testing/QuietOptions.h"
 #include "tests/combat/match/MatchTestKit.h"
 #include "combat/hud/KilledPlayerFeedback.h"
 #include "combat/match/DamageArgs.h"
@@ -32,7 +33,7 @@ class WidgetsTest : public ::testing::Test {
         .Invoke(HealthState::Dead, DamageArgs(shooter, victim, std::nullopt, std::nullopt, nullptr, nullptr));
   }
 
-  engine::Context ctx{Quiet()};
+  engine::Context ctx{engine::testing::QuietOptions()};
   engine::Context::Scope scope{ctx};
   void SetUp() override {
     MakeHub<ShootRange>();

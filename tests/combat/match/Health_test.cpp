@@ -7,6 +7,7 @@
 #include "engine/core/Destroy.h"
 #include "engine/core/Templates.h"
 #include "engine/core/testing/LogCapture.h"
+#include "engine/core/testing/QuietOptions.h"
 #include "engine/math/Quaternion.h"
 #include "tests/combat/match/MatchTestKit.h"
 
@@ -54,7 +55,7 @@ class HealthTest : public ::testing::Test {
     target.OnHit(engine::Ref<IDamager>(motor));
   }
 
-  engine::Context ctx{MatchFixture::Quiet()};
+  engine::Context ctx{engine::testing::QuietOptions()};
   engine::Context::Scope scope{ctx};
   MatchFixture match;
   Character shooter;

@@ -11,6 +11,7 @@
 #include "engine/core/Destroy.h"
 #include "engine/core/Time.h"
 #include "engine/core/testing/LogCapture.h"
+#include "engine/core/testing/QuietOptions.h"
 #include "engine/math/Random.h"
 #include "tests/combat/match/MatchTestKit.h"
 
@@ -28,7 +29,7 @@ class MatchHubTest : public ::testing::Test {
     for (int i = 0; i < count; ++i) ctx.Frame(kFrame);
   }
 
-  engine::Context ctx{MatchFixture::Quiet()};
+  engine::Context ctx{engine::testing::QuietOptions()};
   engine::Context::Scope scope{ctx};
 };
 

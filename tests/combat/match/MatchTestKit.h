@@ -14,6 +14,7 @@
 #include "combat/match/PlayerTeamProfile.h"
 #include "engine/core/Context.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/testing/QuietOptions.h"
 #include "tests/combat/match/TestMatchController.h"
 
 namespace match_test {
@@ -115,11 +116,6 @@ inline engine::Ref<HealthControllerFramework> MakeDummy(const std::string& name)
 // A scene with one hub and its test controller, activated.
 class MatchFixture {
  public:
-  static engine::ContextOptions Quiet() {
-    engine::ContextOptions o;
-    o.echoLog = false;
-    return o;
-  }
 
   explicit MatchFixture(bool runScript = false) {
     engine::Ref<engine::GameObject> go = engine::GameObject::Create("Match");

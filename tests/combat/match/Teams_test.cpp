@@ -9,6 +9,7 @@
 #include "combat/match/PlayerTeamVisualController.h"
 #include "combat/match/TeamPlayerHandler_MultiplayerExample.h"
 #include "combat/match/TeamPlayerHandler_SinglePlayer.h"
+#include "engine/core/testing/QuietOptions.h"
 #include "tests/combat/match/MatchTestKit.h"
 
 namespace match_test {
@@ -20,7 +21,7 @@ class TeamsTest : public ::testing::Test {
     for (int i = 0; i < count; ++i) ctx.Frame(dt);
   }
 
-  engine::Context ctx{MatchFixture::Quiet()};
+  engine::Context ctx{engine::testing::QuietOptions()};
   engine::Context::Scope scope{ctx};
   MatchFixture match;
 };

@@ -12,6 +12,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Time.h"
+#include "engine/core/testing/QuietOptions.h"
 #include "engine/math/AnimationCurve.h"
 
 namespace player_test {
@@ -25,12 +26,6 @@ float Degrees(const Vector3& a, const Vector3& b) { return Vector3::Angle(a, b);
 class AimAssistTest : public ::testing::Test {
  protected:
   static constexpr float kStep = 0.02f;
-
-  static engine::ContextOptions Quiet() {
-    engine::ContextOptions o;
-    o.echoLog = false;
-    return o;
-  }
 
   AimAssistTest() {
     engine::Resources::Register<AimAssistContainer>("Tests/AimAssist", [](AimAssistContainer& s) {
@@ -51,7 +46,7 @@ class AimAssistTest : public ::testing::Test {
     for (int i = 0; i < count; ++i) ctx.Frame(kStep);
   }
 
-  engine::Context ctx{Quiet()};
+  engine::Context ctx{engine::testing::QuietOptions()};
   engine::Context::Scope scope{ctx};
   engine::Ref<AimAssistContainer> tuning;
   engine::Ref<AimAssistController> assist;

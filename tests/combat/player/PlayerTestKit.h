@@ -26,6 +26,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/core/testing/QuietOptions.h"
 #include "engine/motor/FakeCharacterMotor.h"
 #include "tests/combat/match/TestMatchController.h"
 
@@ -126,12 +127,6 @@ class PlayerFixture : public ::testing::Test {
  protected:
   static constexpr float kStep = 0.02f;
 
-  static engine::ContextOptions Quiet() {
-    engine::ContextOptions o;
-    o.echoLog = false;
-    return o;
-  }
-
   PlayerFixture() {
     engine::Resources::Register<PlayerSharedSettings>("Tests/PlayerSharedSettings");
     settings = engine::Resources::Load<PlayerSharedSettings>("Tests/PlayerSharedSettings");
@@ -194,7 +189,7 @@ class PlayerFixture : public ::testing::Test {
 
   static constexpr int kWallLayer = 6;
 
-  engine::Context ctx{Quiet()};
+  engine::Context ctx{engine::testing::QuietOptions()};
   engine::Context::Scope scope{ctx};
   engine::Ref<PlayerSharedSettings> settings;
   engine::Ref<TestMatchController> controller;

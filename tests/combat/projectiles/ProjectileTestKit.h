@@ -9,6 +9,7 @@
 #include "combat/projectiles/Projectile_BulletFramework.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/core/testing/QuietOptions.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
@@ -119,7 +120,7 @@ class ArenaTest : public ::testing::Test {
     for (float t = 0.0f; t < seconds - 1e-4f; t += kStep) ctx.Frame(kStep);
   }
 
-  engine::Context ctx{match_test::MatchFixture::Quiet()};
+  engine::Context ctx{engine::testing::QuietOptions()};
   engine::Context::Scope scope{ctx};
   match_test::MatchFixture match;
 };

@@ -34,6 +34,7 @@
 #include "engine/core/Templates.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/core/testing/QuietOptions.h"
 #include "engine/motor/FakeCharacterMotor.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
@@ -78,12 +79,6 @@ struct Character {
 class WeaponsFixture : public ::testing::Test {
  protected:
   static constexpr float kStep = 0.02f;
-
-  static engine::ContextOptions Quiet() {
-    engine::ContextOptions o;
-    o.echoLog = false;
-    return o;
-  }
 
   WeaponsFixture() {
     engine::Resources::Register<PlayerSharedSettings>("Tests/PlayerSharedSettings");
@@ -232,7 +227,7 @@ class WeaponsFixture : public ::testing::Test {
     for (int i = 0; i < count; ++i) ctx.Frame(kStep);
   }
 
-  engine::Context ctx{Quiet()};
+  engine::Context ctx{engine::testing::QuietOptions()};
   engine::Context::Scope scope{ctx};
   engine::Ref<PlayerSharedSettings> playerSettings;
   engine::Ref<WeaponSharedSettings> weaponSettings;

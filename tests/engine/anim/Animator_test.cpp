@@ -11,15 +11,10 @@
 #include "engine/core/Instantiate.h"
 #include "engine/core/Time.h"
 #include "engine/core/testing/LogCapture.h"
+#include "engine/core/testing/QuietOptions.h"
 
 namespace engine {
 namespace {
-
-ContextOptions Quiet() {
-  ContextOptions o;
-  o.echoLog = false;
-  return o;
-}
 
 // A receiver with two named functions, as a skin's step relay has.
 class StepEvents : public Behaviour, public AnimationEventTarget {
@@ -62,7 +57,7 @@ AnimatorController SkinController() {
 
 class AnimatorTest : public ::testing::Test {
  protected:
-  AnimatorTest() : ctx(Quiet()) {
+  AnimatorTest() : ctx(engine::testing::QuietOptions()) {
     go = GameObject::Create("Skin");
     animator = go->AddComponent<Animator>();
     animator->SetController(SkinController());

@@ -13,19 +13,14 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/testing/LogCapture.h"
+#include "engine/core/testing/QuietOptions.h"
 
 namespace engine {
 namespace {
 
-ContextOptions Quiet() {
-  ContextOptions o;
-  o.echoLog = false;
-  return o;
-}
-
 class AudioTest : public ::testing::Test {
  protected:
-  AudioTest() : ctx(Quiet()) {
+  AudioTest() : ctx(engine::testing::QuietOptions()) {
     clip = AudioClip::Create("Shot", 1.0f);
     go = GameObject::Create("Sound");
     go->transform().SetPosition({1.0f, 2.0f, 3.0f});

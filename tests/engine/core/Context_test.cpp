@@ -14,13 +14,13 @@
 #include "engine/core/PerContext.h"
 #include "engine/core/Time.h"
 #include "engine/core/testing/LogCapture.h"
+#include "engine/core/testing/QuietOptions.h"
 
 namespace engine {
 namespace {
 
 ContextOptions Quiet(std::uint32_t seed = 1) {
-  ContextOptions o;
-  o.echoLog = false;
+  ContextOptions o = engine::testing::QuietOptions();
   o.seed = seed;
   return o;
 }

@@ -13,15 +13,10 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/testing/LogCapture.h"
+#include "engine/core/testing/QuietOptions.h"
 
 namespace engine {
 namespace {
-
-ContextOptions Quiet() {
-  ContextOptions o;
-  o.echoLog = false;
-  return o;
-}
 
 using Lines = std::vector<std::string>;
 
@@ -71,7 +66,7 @@ class PhaseRecorder : public Behaviour {
 
 class FrameLoopTest : public ::testing::Test {
  protected:
-  FrameLoopTest() : ctx(Quiet()) {}
+  FrameLoopTest() : ctx(engine::testing::QuietOptions()) {}
   Lines log;  // outlives the Context, whose teardown still calls OnDestroy
   Context ctx;
 };
@@ -114,7 +109,6 @@ struct StepCase {
   int steps;
 };
 void PrintTo(const StepCase& c, std::ostream* os) { *os << "dt " << c.dt << " scale " << c.timeScale; }
-
 
 class FixedStepTable : public FrameLoopTest, public ::testing::WithParamInterface<StepCase> {};
 

@@ -13,15 +13,10 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Templates.h"
 #include "engine/core/testing/LogCapture.h"
+#include "engine/core/testing/QuietOptions.h"
 
 namespace engine {
 namespace {
-
-ContextOptions Quiet() {
-  ContextOptions o;
-  o.echoLog = false;
-  return o;
-}
 
 class Target : public Behaviour {
   ENGINE_TYPE(Target, "Tests.Target", Behaviour)
@@ -62,7 +57,7 @@ class Wired : public Behaviour {
 
 class CloneTest : public ::testing::Test {
  protected:
-  CloneTest() : ctx(Quiet()) {}
+  CloneTest() : ctx(engine::testing::QuietOptions()) {}
 
   // root(Wired, Target) / child(Target), plus an outside object.
   void Build(GameObject& root) {

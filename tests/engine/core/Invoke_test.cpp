@@ -8,15 +8,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/Time.h"
+#include "engine/core/testing/QuietOptions.h"
 
 namespace engine {
 namespace {
-
-ContextOptions Quiet() {
-  ContextOptions o;
-  o.echoLog = false;
-  return o;
-}
 
 class Delayed : public Behaviour {
   ENGINE_TYPE(Delayed, "Tests.Delayed", Behaviour)
@@ -29,7 +24,7 @@ class Delayed : public Behaviour {
 
 class InvokeTest : public ::testing::Test {
  protected:
-  InvokeTest() : ctx(Quiet()) {
+  InvokeTest() : ctx(engine::testing::QuietOptions()) {
     d = GameObject::Create("d")->AddComponent<Delayed>();
     d->frames = &fired;
     d->others = &other;

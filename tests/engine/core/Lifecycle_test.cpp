@@ -15,6 +15,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/testing/LogCapture.h"
+#include "engine/core/testing/QuietOptions.h"
 
 namespace engine {
 namespace {
@@ -62,12 +63,7 @@ class PlainChildOfEarly : public EarlyRecorder {
 
 class LifecycleTest : public ::testing::Test {
  protected:
-  static ContextOptions Quiet() {
-    ContextOptions o;
-    o.echoLog = false;
-    return o;
-  }
-  LifecycleTest() : ctx(Quiet()) { journal = &log; }
+  LifecycleTest() : ctx(engine::testing::QuietOptions()) { journal = &log; }
   ~LifecycleTest() override { journal = nullptr; }
 
   template<class T = Recorder>
@@ -107,7 +103,6 @@ struct ActivationCase {
   Lines afterActivation;   // after activating object and enabling the component + one frame
 };
 void PrintTo(const ActivationCase& c, std::ostream* os) { *os << c.name; }
-
 
 class ActivationTable : public LifecycleTest, public ::testing::WithParamInterface<ActivationCase> {};
 

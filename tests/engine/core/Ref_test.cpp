@@ -7,15 +7,10 @@
 #include "engine/core/Context.h"
 #include "engine/core/Destroy.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/testing/QuietOptions.h"
 
 namespace engine {
 namespace {
-
-ContextOptions Quiet() {
-  ContextOptions o;
-  o.echoLog = false;
-  return o;
-}
 
 class IHealth {
  public:
@@ -35,7 +30,7 @@ class Other : public Behaviour {
 };
 
 TEST(RefTest, NullAndDeadAreNotAliveAndThrowOnUse) {
-  Context ctx(Quiet());
+  Context ctx(engine::testing::QuietOptions());
   Ref<GameObject> none;
   EXPECT_FALSE(none);
   EXPECT_TRUE(none.IsNull());
@@ -59,7 +54,7 @@ TEST(RefTest, NullAndDeadAreNotAliveAndThrowOnUse) {
 }
 
 TEST(RefTest, DiesAtTheEndOfTheFrameOfDestroy) {
-  Context ctx(Quiet());
+  Context ctx(engine::testing::QuietOptions());
   auto go = GameObject::Create("a");
   Ref<Healthy> h = go->AddComponent<Healthy>();
   Ref<Transform> t = &go->transform();
@@ -73,7 +68,7 @@ TEST(RefTest, DiesAtTheEndOfTheFrameOfDestroy) {
 }
 
 TEST(RefTest, InterfacesConversionsAndCasts) {
-  Context ctx(Quiet());
+  Context ctx(engine::testing::QuietOptions());
   auto go = GameObject::Create("a");
   go->AddComponent<Other>();
   Ref<Healthy> h = go->AddComponent<Healthy>();
@@ -99,7 +94,7 @@ TEST(RefTest, InterfacesConversionsAndCasts) {
 }
 
 TEST(RefTest, IdentityHashAndOrderSurviveDeath) {
-  Context ctx(Quiet());
+  Context ctx(engine::testing::QuietOptions());
   auto a = GameObject::Create("a");
   auto b = GameObject::Create("b");
   std::unordered_set<Ref<GameObject>> set{a, b, a};
@@ -118,7 +113,7 @@ TEST(RefTest, IdentityHashAndOrderSurviveDeath) {
 }
 
 TEST(RefTest, GetComponentFamilies) {
-  Context ctx(Quiet());
+  Context ctx(engine::testing::QuietOptions());
   auto root = GameObject::Create("root");
   auto a = GameObject::Create("a");
   auto a1 = GameObject::Create("a1");

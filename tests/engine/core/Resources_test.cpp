@@ -10,15 +10,10 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Templates.h"
 #include "engine/core/testing/LogCapture.h"
+#include "engine/core/testing/QuietOptions.h"
 
 namespace engine {
 namespace {
-
-ContextOptions Quiet() {
-  ContextOptions o;
-  o.echoLog = false;
-  return o;
-}
 
 class Settings : public Asset {
   ENGINE_TYPE(Settings, "Tests.Settings", Asset)
@@ -39,7 +34,7 @@ class Other : public Asset {
 
 class ResourcesTest : public ::testing::Test {
  protected:
-  ResourcesTest() : ctx(Quiet()) {
+  ResourcesTest() : ctx(engine::testing::QuietOptions()) {
     Templates::Register("UI/Menu", [](GameObject&) {});
     Resources::Register<Settings>("ScenesData/ScenesDataScriptables");
     Resources::Register<Other>("Localization Resource");

@@ -19,15 +19,10 @@
 #include "engine/core/Time.h"
 #include "engine/core/detail/World.h"
 #include "engine/core/testing/LogCapture.h"
+#include "engine/core/testing/QuietOptions.h"
 
 namespace engine {
 namespace {
-
-ContextOptions Quiet() {
-  ContextOptions o;
-  o.echoLog = false;
-  return o;
-}
 
 using Lines = std::vector<std::string>;
 
@@ -82,7 +77,7 @@ class Runner : public Behaviour {
 
 class RoutineTest : public ::testing::Test {
  protected:
-  RoutineTest() : ctx(Quiet()) {
+  RoutineTest() : ctx(engine::testing::QuietOptions()) {
     runner = GameObject::Create("runner")->AddComponent<Runner>();
     runner->out = &log;
   }
@@ -109,7 +104,6 @@ struct WaitCase {
   Lines expected;  // frames of 0.02 s; started before frame 1
 };
 void PrintTo(const WaitCase& c, std::ostream* os) { *os << c.name; }
-
 
 class WaitTable : public RoutineTest, public ::testing::WithParamInterface<WaitCase> {};
 

@@ -10,15 +10,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/testing/LogCapture.h"
+#include "engine/core/testing/QuietOptions.h"
 
 namespace engine {
 namespace {
-
-ContextOptions Quiet() {
-  ContextOptions o;
-  o.echoLog = false;
-  return o;
-}
 
 std::vector<std::string>* journal = nullptr;
 
@@ -38,7 +33,7 @@ class Marker : public Behaviour {
 
 class SceneTest : public ::testing::Test {
  protected:
-  SceneTest() : ctx(Quiet()) {
+  SceneTest() : ctx(engine::testing::QuietOptions()) {
     journal = &log;
     for (const char* path : {"Assets/Scenes/Boot.scene", "Assets/Scenes/Menu.scene", "Assets/Scenes/Map A.scene"}) {
       SceneManager::AddToBuild(path, [this](Scene scene) {

@@ -5,19 +5,14 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/testing/LogCapture.h"
+#include "engine/core/testing/QuietOptions.h"
 
 namespace engine {
 namespace {
 
-ContextOptions Quiet() {
-  ContextOptions o;
-  o.echoLog = false;
-  return o;
-}
-
 class TransformTest : public ::testing::Test {
  protected:
-  TransformTest() : ctx(Quiet()) {}
+  TransformTest() : ctx(engine::testing::QuietOptions()) {}
   Ref<GameObject> Child(const char* name, Ref<GameObject> parent) {
     auto go = GameObject::Create(name);
     go->transform().SetParent(parent->transform(), false);

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/core/Context.h"
+#include "engine/core/testing/QuietOptions.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/Screen.h"
@@ -15,12 +16,7 @@ using engine::Vector2;
 
 class DevicesTest : public ::testing::Test {
  protected:
-  static engine::ContextOptions Quiet() {
-    engine::ContextOptions o;
-    o.echoLog = false;
-    return o;
-  }
-  engine::Context ctx{Quiet()};
+  engine::Context ctx{engine::testing::QuietOptions()};
   engine::Context::Scope scope{ctx};
   engine::InputSystem& input = engine::InputSystem::Current();
   void Frame() { ctx.Frame(0.02f); }

@@ -8,6 +8,7 @@
 
 #include "engine/core/Context.h"
 #include "engine/core/testing/LogCapture.h"
+#include "engine/core/testing/QuietOptions.h"
 #include "engine/input/InputSystem.h"
 
 namespace {
@@ -20,15 +21,9 @@ using engine::InputBinding;
 using engine::Key;
 using engine::Vector2;
 
-engine::ContextOptions Quiet() {
-  engine::ContextOptions o;
-  o.echoLog = false;
-  return o;
-}
-
 class InputActionTest : public ::testing::Test {
  protected:
-  engine::Context ctx{Quiet()};
+  engine::Context ctx{engine::testing::QuietOptions()};
   engine::Context::Scope scope{ctx};
   engine::InputSystem& input = engine::InputSystem::Current();
   std::vector<std::string> log;
@@ -214,7 +209,7 @@ TEST_F(InputActionTest, CopiesKeepBindingsButNotSubscribersOrEnabledState) {
 }
 
 TEST(InputActionContexts, EachContextHasItsOwnDevicesAndScreen) {
-  engine::Context a(Quiet()), b(Quiet());
+  engine::Context a(engine::testing::QuietOptions()), b(engine::testing::QuietOptions());
   InputAction actionA("Dash", InputActionType::Button);
   {
     engine::Context::Scope s(a);

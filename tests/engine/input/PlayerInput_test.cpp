@@ -7,6 +7,7 @@
 
 #include "engine/core/Context.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/testing/QuietOptions.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/PlayerActions.h"
 
@@ -17,12 +18,7 @@ using engine::PlayerActions;
 
 class PlayerInputTest : public ::testing::Test {
  protected:
-  static engine::ContextOptions Quiet() {
-    engine::ContextOptions o;
-    o.echoLog = false;
-    return o;
-  }
-  engine::Context ctx{Quiet()};
+  engine::Context ctx{engine::testing::QuietOptions()};
   engine::Context::Scope scope{ctx};
   engine::InputSystem& input = engine::InputSystem::Current();
   void Frame() { ctx.Frame(0.02f); }

@@ -11,6 +11,7 @@
 #include "engine/core/Context.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/core/testing/QuietOptions.h"
 #include "engine/net/HttpUrl.h"
 #include "engine/net/testing/LoopbackHttpServer.h"
 
@@ -22,12 +23,6 @@ HttpGetOptions Opts(int timeoutMs, std::size_t maxBodyBytes = 16u << 20, bool ke
   o.timeoutMs = timeoutMs;
   o.maxBodyBytes = maxBodyBytes;
   o.keepPrefix = keepPrefix;
-  return o;
-}
-
-ContextOptions QuietOptions() {
-  ContextOptions o;
-  o.echoLog = false;
   return o;
 }
 
@@ -69,7 +64,7 @@ TEST(HttpUrlTest, SplitsAbsoluteAddresses) {
 
 class HttpTest : public ::testing::Test {
  protected:
-  HttpTest() : ctx(QuietOptions()), scope(ctx) { server.Start(); }
+  HttpTest() : ctx(engine::testing::QuietOptions()), scope(ctx) { server.Start(); }
   ~HttpTest() override {
     gate.Open();
     server.Stop();
@@ -223,7 +218,7 @@ TEST(HttpLifetimeTest, ContextGoingAwayCancelsRequestsInFlight) {
   });
   server.Start();
   {
-    Context ctx(QuietOptions());
+    Context ctx(engine::testing::QuietOptions());
     Context::Scope scope(ctx);
     auto request = HttpRequest::Get(server.Url("/slow"), Opts(3'600'000));
     ASSERT_TRUE(gate.WaitForWaiters(1));

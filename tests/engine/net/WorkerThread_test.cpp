@@ -10,17 +10,12 @@
 #include <vector>
 
 #include "engine/core/Context.h"
+#include "engine/core/testing/QuietOptions.h"
 #include "engine/net/Ping.h"
 #include "engine/net/testing/LoopbackHttpServer.h"
 
 namespace engine {
 namespace {
-
-ContextOptions QuietOptions() {
-  ContextOptions o;
-  o.echoLog = false;
-  return o;
-}
 
 using namespace std::chrono_literals;
 
@@ -44,7 +39,7 @@ struct Loops {
 
 class WorkerThreadTest : public ::testing::Test {
  protected:
-  WorkerThreadTest() : ctx(QuietOptions()), scope(ctx) {}
+  WorkerThreadTest() : ctx(engine::testing::QuietOptions()), scope(ctx) {}
   Context ctx;
   Context::Scope scope;
 };

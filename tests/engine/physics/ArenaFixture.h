@@ -7,6 +7,7 @@
 #include "engine/core/Context.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/core/testing/QuietOptions.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/LayerMask.h"
@@ -25,14 +26,7 @@ class ArenaFixture : public ::testing::Test {
   static constexpr int kTrigger = 10;
   static constexpr int kBones = 11;
 
-
-  static ContextOptions Quiet() {
-    ContextOptions o;
-    o.echoLog = false;
-    return o;
-  }
-
-  ArenaFixture() : ctx(Quiet()), scope(ctx) {
+  ArenaFixture() : ctx(engine::testing::QuietOptions()), scope(ctx) {
     LayerMask::SetLayerName(kGround, "Ground");
     LayerMask::SetLayerName(kWall, "Wall");
     LayerMask::SetLayerName(kTrigger, "Trigger");

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Context.h"
+#include "engine/core/testing/QuietOptions.h"
 #include "engine/math/Mathf.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Screen.h"
@@ -11,15 +12,9 @@
 namespace engine {
 namespace {
 
-ContextOptions Quiet() {
-  ContextOptions o;
-  o.echoLog = false;
-  return o;
-}
-
 class CameraTest : public ::testing::Test {
  protected:
-  CameraTest() : ctx(Quiet()) {
+  CameraTest() : ctx(engine::testing::QuietOptions()) {
     Screen::SetResolution(800, 600);
     go = GameObject::Create("Camera");
     go->transform().SetPosition({0.0f, 1.0f, -10.0f});
@@ -59,8 +54,8 @@ TEST_F(CameraTest, WorldScreenRoundTripAndScreenRays) {
     for (const Vector3& p : points) {
       const Vector3 s = camera->WorldToScreenPoint(p);
       if (s.z <= camera->nearClipPlane()) continue;  // behind the camera
-      SCOPED_TRACE(testing::Message() << "pose " << pose.euler.x << "," << pose.euler.y << " ortho " << pose.ortho
-                                      << " point " << p.x << "," << p.y << "," << p.z);
+      SCOPED_TRACE(::testing::Message() << "pose " << pose.euler.x << "," << pose.euler.y << " ortho " << pose.ortho
+                                        << " point " << p.x << "," << p.y << "," << p.z);
       const Vector3 back = camera->ScreenToWorldPoint(s);
       EXPECT_NEAR(Vector3::Distance(back, p), 0.0f, 2e-3f);
       // The ray through that pixel passes through the point.

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/testing/LogCapture.h"
+#include "engine/core/testing/QuietOptions.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
 #include "engine/render/MaterialPropertyBlock.h"
@@ -18,15 +19,9 @@
 namespace engine {
 namespace {
 
-ContextOptions Quiet() {
-  ContextOptions o;
-  o.echoLog = false;
-  return o;
-}
-
 class RenderDataTest : public ::testing::Test {
  protected:
-  RenderDataTest() : ctx(Quiet()) {}
+  RenderDataTest() : ctx(engine::testing::QuietOptions()) {}
   void Step(int frames, float dt = 0.1f) {
     for (int i = 0; i < frames; ++i) ctx.Frame(dt);
   }

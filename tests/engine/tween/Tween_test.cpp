@@ -13,21 +13,16 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/testing/LogCapture.h"
+#include "engine/core/testing/QuietOptions.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenSequence.h"
 
 namespace engine {
 namespace {
 
-ContextOptions Quiet() {
-  ContextOptions o;
-  o.echoLog = false;
-  return o;
-}
-
 class TweenTest : public ::testing::Test {
  protected:
-  TweenTest() : ctx(Quiet()) {}
+  TweenTest() : ctx(engine::testing::QuietOptions()) {}
 
   void Step(int frames, float dt = 0.1f) {
     for (int i = 0; i < frames; ++i) ctx.Frame(dt);
@@ -270,7 +265,7 @@ TEST_F(TweenTest, ThrowingCallbackIsLoggedAndTheTweenStillCompletes) {
 TEST_F(TweenTest, TweensOfTwoContextsAreSeparate) {
   float mine = 0.0f;
   Tween::Float(0.0f, 1.0f, 1.0f, [&](float v) { mine = v; })->SetEase(Ease::Linear);
-  Context other(Quiet());
+  Context other(engine::testing::QuietOptions());
   {
     Context::Scope scope(other);
     EXPECT_EQ(Tween::ActiveCount(), 0);

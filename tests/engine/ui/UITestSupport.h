@@ -7,6 +7,7 @@
 
 #include "engine/core/Context.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/testing/QuietOptions.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventHandlers.h"
 #include "engine/ui/EventSystem.h"
@@ -62,13 +63,8 @@ class ClickOnly : public engine::Behaviour, public engine::IPointerClickHandler 
 
 class UITest : public ::testing::Test {
  protected:
-  static engine::ContextOptions Quiet() {
-    engine::ContextOptions o;
-    o.echoLog = false;
-    return o;
-  }
 
-  engine::Context ctx{Quiet()};
+  engine::Context ctx{engine::testing::QuietOptions()};
   engine::Context::Scope scope{ctx};
   engine::Ref<engine::Canvas> canvas = engine::Canvas::Create();
   engine::EventSystem& events = engine::EventSystem::current();

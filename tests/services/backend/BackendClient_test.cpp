@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Context.h"
+#include "engine/core/testing/QuietOptions.h"
 #include "services/backend/LocalBackendConnection.h"
 
 namespace {
@@ -16,12 +17,6 @@ using services::backend::BackendClient;
 using services::backend::BackendError;
 using services::backend::GetTimeResult;
 using services::backend::LoginResult;
-
-engine::ContextOptions Quiet() {
-  engine::ContextOptions o;
-  o.echoLog = false;
-  return o;
-}
 
 struct Answer {
   std::optional<GetTimeResult> time;
@@ -35,7 +30,7 @@ void AskTime(Answer& answer) {
 
 class BackendSeamTest : public ::testing::Test {
  protected:
-  engine::Context ctx{Quiet()};
+  engine::Context ctx{engine::testing::QuietOptions()};
   engine::Context::Scope scope{ctx};
 };
 
@@ -88,7 +83,7 @@ TEST_F(BackendSeamTest, AnInstalledConnectionAnswersUntilItIsRemoved) {
 
   // Each Context has its own connection.
   BackendClient::Local().SignIn({"A", "t", false});
-  engine::Context other{Quiet()};
+  engine::Context other{engine::testing::QuietOptions()};
   engine::Context::Scope inner{other};
   EXPECT_FALSE(BackendClient::IsSignedIn());
 }

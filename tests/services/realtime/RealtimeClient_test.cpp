@@ -4,18 +4,13 @@
 
 #include "engine/core/Context.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/testing/QuietOptions.h"
 #include "services/realtime/RealtimeClient.h"
 
 namespace realtime_client_test {
 
 using services::realtime::IRealtimeConnection;
 using services::realtime::RealtimeClient;
-
-engine::ContextOptions Quiet() {
-  engine::ContextOptions o;
-  o.echoLog = false;
-  return o;
-}
 
 class Room : public IRealtimeConnection {
  public:
@@ -25,8 +20,8 @@ class Room : public IRealtimeConnection {
 };
 
 TEST(RealtimeClient, OfflineUntilAConnectionIsInstalledPerContext) {
-  engine::Context a(Quiet());
-  engine::Context b(Quiet());
+  engine::Context a(engine::testing::QuietOptions());
+  engine::Context b(engine::testing::QuietOptions());
   engine::Context::Scope inA(a);
   engine::Ref<engine::GameObject> go = engine::GameObject::Create("Character");
 
