@@ -192,7 +192,8 @@ void Context::Quit() {
   if (quitting_) return;
   Scope scope(*this);
   world_->ForEachLive(false, [](Behaviour& b) { b.OnApplicationQuit(); });
-  prefs_->Save();
+  // Quit handlers often save already; a second write of the same prefs would only repeat its outcome.
+  prefs_->SaveNewChanges();
   quitting_ = true;
 }
 

@@ -74,7 +74,8 @@ class Context {
   // Application notices, delivered to active and enabled behaviours in the order rule.
   void SendApplicationFocus(bool hasFocus);
   void SendApplicationPause(bool paused);
-  // OnApplicationQuit to every behaviour, prefs saved, then IsQuitting(). Later calls do nothing.
+  // OnApplicationQuit to every behaviour, prefs changed since their last save saved, then IsQuitting(). Later calls
+  // do nothing.
   void Quit();
   bool IsQuitting() const { return quitting_; }
   bool IsFocused() const { return focused_; }

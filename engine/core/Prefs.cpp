@@ -2,15 +2,16 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -21,26 +22,51 @@ namespace {
 
 using nlohmann::json;
 
-// Why the file's content cannot be used, or empty when it can.
-std::string Validate(const json& doc) {
-  if (!doc.is_object()) return "not a JSON object";
-  if (auto it = doc.find("strings"); it != doc.end()) {
-    if (!it->is_object()) return "\"strings\" is not an object";
-    for (const auto& [key, value] : it->items()) {
-      if (!value.is_string()) return "string pref \"" + key + "\" is not a string";
-    }
+namespace fs = std::filesystem;
+
+std::string ReadWholeFile(const fs::path& file) {
+  // Non-blocking, so a FIFO in the file's place fails below instead of hanging the start.
+  int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) throw std::system_error(errno, std::generic_category());
+  struct stat st {};
+  const int statError = ::fstat(fd, &st) == 0 ? 0 : errno;
+  if (statError != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    if (statError != 0) throw std::system_error(statError, std::generic_category());
+    if (S_ISDIR(st.st_mode)) throw std::system_error(EISDIR, std::generic_category());
+    throw std::system_error(EINVAL, std::generic_category(), "not a regular file");
   }
-  if (auto it = doc.find("ints"); it != doc.end()) {
-    if (!it->is_object()) return "\"ints\" is not an object";
-    for (const auto& [key, value] : it->items()) {
-      bool fits = (value.is_number_integer() && !value.is_number_unsigned() && value.get<long long>() >= INT_MIN &&
-                   value.get<long long>() <= INT_MAX) ||
-                  (value.is_number_unsigned() && value.get<unsigned long long>() <= INT_MAX);
-      if (!fits) return "int pref \"" + key + "\" is not a 32-bit integer";
+  std::string text;
+  char buffer[16384];
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
+      ::close(fd);
+      throw std::system_error(err, std::generic_category());
     }
+    if (n == 0) break;
+    text.append(buffer, static_cast<std::size_t>(n));
   }
-  return {};
+  ::close(fd);
+  return text;
 }
+
+void RenamePath(const fs::path& from, const fs::path& to, std::error_code& ec) { fs::rename(from, to, ec); }
+
+bool FitsInt(const json& value) {
+  if (value.is_number_unsigned()) return value.get<unsigned long long>() <= INT_MAX;
+  if (value.is_number_integer()) return value.get<long long>() >= INT_MIN && value.get<long long>() <= INT_MAX;
+  return false;
+}
+
+fs::path DirOf(const fs::path& file) {
+  fs::path dir = file.parent_path();
+  return dir.empty() ? fs::path(".") : dir;
+}
+
+std::string TempPattern(const fs::path& file) { return (DirOf(file) / (file.filename().string() + ".tmp-")).string(); }
 
 std::filesystem::path FreeAsidePath(const std::filesystem::path& file) {
   std::filesystem::path aside = file;
@@ -79,7 +105,11 @@ void SyncDirectory(const std::filesystem::path& dir) {
 
 Prefs::Prefs() = default;
 
-Prefs::Prefs(std::filesystem::path file) : file_(std::move(file)) { Load(); }
+Prefs::Prefs(std::filesystem::path file, FileOps ops) : file_(std::move(file)), ops_(std::move(ops)) {
+  if (!ops_.read) ops_.read = ReadWholeFile;
+  if (!ops_.move) ops_.move = RenamePath;
+  Load();
+}
 
 std::filesystem::path Prefs::FileIn(const std::filesystem::path& dataDir) { return dataDir / "prefs.json"; }
 
@@ -91,8 +121,10 @@ std::string Prefs::GetString(const std::string& key, const std::string& def) con
 }
 
 void Prefs::SetString(const std::string& key, const std::string& value) {
+  if (auto it = strings_.find(key); it != strings_.end() && it->second == value) return;
   ints_.erase(key);
   strings_[key] = value;
+  Changed();
 }
 
 int Prefs::GetInt(const std::string& key, int def) const {
@@ -101,59 +133,135 @@ int Prefs::GetInt(const std::string& key, int def) const {
 }
 
 void Prefs::SetInt(const std::string& key, int value) {
+  if (auto it = ints_.find(key); it != ints_.end() && it->second == value) return;
   strings_.erase(key);
   ints_[key] = value;
+  Changed();
 }
 
 void Prefs::DeleteKey(const std::string& key) {
-  strings_.erase(key);
-  ints_.erase(key);
+  if (strings_.erase(key) + ints_.erase(key) > 0) Changed();
 }
 
 void Prefs::DeleteAll() {
+  if (strings_.empty() && ints_.empty()) return;
   strings_.clear();
   ints_.clear();
+  Changed();
+}
+
+void Prefs::Changed() {
+  if (!file_) return;
+  unsaved_ = true;
+  changedSinceSave_ = true;
+}
+
+void Prefs::RemoveStaleTempFiles() {
+  const std::string pattern = TempPattern(*file_);
+  const std::string prefix = fs::path(pattern).filename().string();
+  std::vector<fs::path> candidates;
+  std::error_code ec;
+  for (fs::directory_iterator it(fs::path(pattern).parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->path().filename().string().starts_with(prefix)) candidates.push_back(it->path());
+  }
+  int removed = 0;
+  for (const fs::path& temp : candidates) {
+    int fd = ::open(temp.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    // A write in progress holds a lock on its temp file; the lock of a killed one went with its process.
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::unlink(temp.c_str()) == 0) {
+      ++removed;
+    }
+    ::close(fd);
+  }
+  if (removed > 0) {
+    Log::Info("Removed {0} temp files of unfinished prefs writes next to {1}", removed, file_->string());
+  }
+}
+
+void Prefs::SetAside(const std::string& problem) {
+  const fs::path& file = *file_;
+  const fs::path aside = FreeAsidePath(file);
+  std::error_code ec;
+  ops_.move(file, aside, ec);
+  if (ec) {
+    // It may still hold everything the player set; a later save must not replace it with less.
+    mustNotOverwrite_ = true;
+    Log::Error("Prefs file {0} {1} and could not be moved aside ({2}); starting empty, and it will not be saved "
+               "over in this run",
+               file.string(), problem, ec.message());
+  } else {
+    Log::Error("Prefs file {0} {1}; kept as {2}, starting empty", file.string(), problem, aside.string());
+  }
 }
 
 void Prefs::Load() {
-  const std::filesystem::path& file = *file_;
+  const fs::path& file = *file_;
+  RemoveStaleTempFiles();
   std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) return;
+  // A failed check (no access to the folder, say) goes on to the read, which reports it.
+  if (!fs::exists(file, ec) && !ec) return;
 
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    Log::Error("Could not read prefs file {0}: {1}", file.string(), std::strerror(errno));
+  std::string text;
+  try {
+    text = ops_.read(file);
+  } catch (const std::exception& e) {
+    SetAside(std::string("could not be read (") + e.what() + ")");
     return;
   }
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   json doc = json::parse(text, nullptr, false);
-  std::string problem = doc.is_discarded() ? "not valid JSON" : Validate(doc);
-  if (!problem.empty()) {
-    // Keep the bad file for inspection instead of overwriting it at the next save.
-    std::filesystem::path aside = FreeAsidePath(file);
-    std::filesystem::rename(file, aside, ec);
-    if (ec) {
-      Log::Error("Prefs file {0} is corrupt ({1}) and could not be moved aside: {2}", file.string(), problem,
-                 ec.message());
-    } else {
-      Log::Error("Prefs file {0} is corrupt ({1}); kept as {2}, starting empty", file.string(), problem,
-                 aside.string());
-    }
+  if (doc.is_discarded() || !doc.is_object()) {
+    SetAside(doc.is_discarded() ? "is corrupt (not valid JSON)" : "is corrupt (not a JSON object)");
     return;
   }
+
+  // A bad entry costs only itself; the next save writes the file without it.
+  bool dropped = false;
+  auto drop = [&](const std::string& what, std::string_view why) {
+    Log::Warning("Prefs file {0}: dropped {1}, {2}", file.string(), what, why);
+    dropped = true;
+  };
   if (auto it = doc.find("strings"); it != doc.end()) {
-    for (const auto& [key, value] : it->items()) strings_[key] = value.get<std::string>();
+    if (!it->is_object()) {
+      drop("\"strings\"", "not an object");
+    } else {
+      for (const auto& [key, value] : it->items()) {
+        if (value.is_string()) {
+          strings_[key] = value.get<std::string>();
+        } else {
+          drop("string pref \"" + key + "\"", "not a string");
+        }
+      }
+    }
   }
   if (auto it = doc.find("ints"); it != doc.end()) {
-    // A key is one kind only; should a hand-edited file hold both, the string wins.
-    for (const auto& [key, value] : it->items()) {
-      if (!strings_.contains(key)) ints_[key] = value.get<int>();
+    if (!it->is_object()) {
+      drop("\"ints\"", "not an object");
+    } else {
+      for (const auto& [key, value] : it->items()) {
+        if (!FitsInt(value)) {
+          drop("int pref \"" + key + "\"", "not a 32-bit integer");
+        } else if (!strings_.contains(key)) {
+          // A key is one kind only; should a hand-edited file hold both, the string wins.
+          ints_[key] = value.get<int>();
+        }
+      }
     }
   }
+  if (dropped) Changed();
+}
+
+void Prefs::SaveNewChanges() {
+  if (changedSinceSave_) Save();
 }
 
 void Prefs::Save() {
-  if (!file_) return;
+  changedSinceSave_ = false;
+  if (!file_ || !unsaved_) return;
+  // Said once, when the file was found.
+  if (mustNotOverwrite_) return;
   const std::filesystem::path& file = *file_;
 
   json doc = {{"strings", strings_}, {"ints", ints_}};
@@ -166,8 +274,7 @@ void Prefs::Save() {
   }
   text += '\n';
 
-  std::filesystem::path dir = file.parent_path();
-  if (dir.empty()) dir = ".";
+  const fs::path dir = DirOf(file);
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   if (ec) {
@@ -176,7 +283,7 @@ void Prefs::Save() {
   }
 
   // Same folder as the target, so the rename is atomic and a torn write never touches the old file.
-  std::string tempName = (dir / (file.filename().string() + ".tmp-XXXXXX")).string();
+  std::string tempName = TempPattern(file) + "XXXXXX";
   std::vector<char> temp(tempName.begin(), tempName.end());
   temp.push_back('\0');
   int fd = ::mkstemp(temp.data());
@@ -184,22 +291,33 @@ void Prefs::Save() {
     Log::Error("Could not save prefs to {0}: {1}", file.string(), std::strerror(errno));
     return;
   }
-  bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
-  int err = errno;
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    err = errno;
-  }
-  if (ok && ::rename(temp.data(), file.c_str()) != 0) {
-    ok = false;
-    err = errno;
-  }
+  // Held until the rename, so a load meanwhile does not take the temp file for one left by a killed write.
+  ::flock(fd, LOCK_EX);
+  bool ok = WriteAll(fd, text) && ::fsync(fd) == 0 && ::rename(temp.data(), file.c_str()) == 0;
+  const int err = errno;
+  ::close(fd);
   if (!ok) {
     ::unlink(temp.data());
     Log::Error("Could not save prefs to {0}: {1}", file.string(), std::strerror(err));
     return;
   }
   SyncDirectory(dir);
+  unsaved_ = false;
+}
+
+std::string Prefs::WriteProblem(const std::filesystem::path& dataDir) {
+  std::error_code ec;
+  std::filesystem::create_directories(dataDir, ec);
+  if (ec) return ec.message();
+  // Named like the temp file of a save, so one left by a kill here is cleared at the next load too.
+  std::string probeName = TempPattern(FileIn(dataDir)) + "XXXXXX";
+  std::vector<char> probe(probeName.begin(), probeName.end());
+  probe.push_back('\0');
+  int fd = ::mkstemp(probe.data());
+  if (fd < 0) return std::strerror(errno);
+  ::close(fd);
+  ::unlink(probe.data());
+  return {};
 }
 
 std::filesystem::path Prefs::DefaultDataDir() {
