@@ -20,6 +20,16 @@ void RaiseGuarded(engine::Event<>& e) {
   }
 }
 
+// Under the first backup key that is free or already holds this text: a later unreadable record never replaces
+// one kept before, and the same one found again (no save between two runs) is not kept twice.
+std::string KeepAside(engine::Prefs& prefs, const std::string& text) {
+  const std::string base(SaveDataManager::BackupPrefKey);
+  std::string key = base;
+  for (int n = 1; prefs.HasKey(key) && prefs.GetString(key) != text; ++n) key = base + "." + std::to_string(n);
+  prefs.SetString(key, text);
+  return key;
+}
+
 }  // namespace
 
 engine::Ref<SaveDataManager> SaveDataManager::Instance() {
@@ -57,9 +67,8 @@ void SaveDataManager::Load() {
       saveData = ::SaveData::FromJsonText(text);
       read = true;
     } catch (const std::exception&) {
-      prefs.SetString(std::string(BackupPrefKey), text);
       engine::Log::Warning("SaveData could not be read; it is kept under \"{0}\" and a new record is used",
-                           BackupPrefKey);
+                           KeepAside(prefs, text));
     }
   }
   if (!read) {

@@ -17,7 +17,8 @@ class SaveDataManager : public engine::Behaviour {
 
  public:
   static constexpr std::string_view PrefKey = "SaveData";
-  // Where a stored text that cannot be read is kept before defaults replace it, so the next save cannot erase it.
+  // Where a stored text that cannot be read is kept before defaults replace it, so the next save cannot erase it;
+  // later ones go under this key followed by ".1", ".2" and so on.
   static constexpr std::string_view BackupPrefKey = "SaveData.Unreadable";
 
   inline static engine::PerContext<engine::Event<>> OnPreLoad{engine::Event<>(engine::startsWithEmptyHandler)};

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,28 @@ TEST_F(SaveDataTest, AnUnreadableTextIsKeptAsideAndReplacedByANewRecord) {
   }
 }
 
+TEST_F(SaveDataTest, EveryUnreadableTextKeptAsideStaysKept) {
+  const std::string backup(SaveDataManager::BackupPrefKey);
+  Prefs().SetString(backup, "first bad");
+  Prefs().SetString(backup + ".1", "second bad");
+  Prefs().SetString("SaveData", "third bad");
+  engine::testing::LogCapture logs;
+  SaveDataManager::SaveData();
+  EXPECT_EQ(Prefs().GetString(backup), "first bad");
+  EXPECT_EQ(Prefs().GetString(backup + ".1"), "second bad");
+  EXPECT_EQ(Prefs().GetString(backup + ".2"), "third bad");
+  EXPECT_TRUE(logs.Contains(engine::LogLevel::Warning, backup + ".2"));
+
+  // The same text found again (no save came between two runs) is not kept twice.
+  engine::Context next(Quiet());
+  engine::Context::Scope inNext(next);
+  next.GetPrefs().SetString(backup, "first bad");
+  next.GetPrefs().SetString("SaveData", "first bad");
+  SaveDataManager::SaveData();
+  EXPECT_EQ(next.GetPrefs().GetString(backup), "first bad");
+  EXPECT_FALSE(next.GetPrefs().HasKey(backup + ".1"));
+}
+
 TEST_F(SaveDataTest, AChangeHandlerThatReadsTheRecordDuringTheFirstLoadDoesNotLoadAgain) {
   int preLoads = 0;
   std::vector<std::string> seen;
@@ -251,6 +274,24 @@ TEST_F(SaveDataTest, TheManagerIsMadeOnFirstUseAndSurvivesSceneLoads) {
   ctx.Frame(0.02f);
   EXPECT_TRUE(static_cast<bool>(manager));
   EXPECT_EQ(manager, SaveDataManager::Instance());
+}
+
+TEST(SaveDataPersistence, AFailedSaveAtQuitIsReportedOnce) {
+  const std::filesystem::path base =
+      std::filesystem::temp_directory_path() / ("save_data_quit_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(base);
+  std::filesystem::create_directories(base);
+  { std::ofstream(base / "file") << "a file where the data folder should be"; }
+  {
+    engine::Context ctx(Quiet(base / "file" / "data"));
+    engine::Context::Scope s(ctx);
+    SaveDataManager::SaveData().gems = 3;
+    engine::testing::LogCapture logs;
+    ctx.Quit();
+    EXPECT_EQ(logs.Count(engine::LogLevel::Error), 1);
+    EXPECT_TRUE(ctx.GetPrefs().HasUnsavedChanges());
+  }
+  std::filesystem::remove_all(base);
 }
 
 TEST(SaveDataPersistence, ChangesReachDiskAtQuitAndAreLostOnAnAbruptEnd) {
