@@ -22,7 +22,17 @@ int LocalizationResource::LanguageCount() {
   return asset ? static_cast<int>(asset->Languages.size()) : 0;
 }
 
-int LocalizationResource::CurrentLanguageIndex() { return SaveDataManager::SaveData().CurrentLanguageIndex; }
+int LocalizationResource::CurrentLanguageIndex() {
+  int& saved = SaveDataManager::SaveData().CurrentLanguageIndex;
+  // Checked when read rather than when the record loads: the languages may be found only after it.
+  const int n = LanguageCount();
+  if (n > 0 && (saved < 0 || saved >= n)) {
+    engine::Log::Warning("The saved language index {0} is not one of the {1} languages; the default language is used",
+                         saved, n);
+    saved = DefaultLanguageIndex;
+  }
+  return saved;
+}
 
 void LocalizationResource::SetCurrentLanguageIndex(int value) {
   SaveDataManager::SaveData().CurrentLanguageIndex = value;

@@ -35,6 +35,7 @@ class LocalizationResource : public toolkit::SerializedAsset {
   // Cached once found; a miss is looked up again at the next access.
   static engine::Ref<LocalizationResource> Instance();
 
+  // The save record's index; one outside Languages (a stale or edited record) is reset there to the default first.
   static int CurrentLanguageIndex();
   // Stores the index in the save record, then raises OnLanguageChanged with GetCurrentLanguage().
   static void SetCurrentLanguageIndex(int value);

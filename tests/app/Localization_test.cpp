@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <climits>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -126,6 +127,28 @@ TEST_F(LocalizationTest, StaleSavedIndexFallsBackToTheDefaultLanguage) {
   EXPECT_EQ(LocalizationResource::GetCurrentLanguage().index, LocalizationResource::DefaultLanguageIndex);
   StringLocalized s{{"Play", "Jouer"}};
   EXPECT_EQ(s.GetText(), "Play");
+}
+
+// Next and previous then start from the default language instead of overflowing from the saved value.
+TEST_F(LocalizationTest, OutOfRangeSavedIndexIsResetWhenRead) {
+  for (int saved : {7, 3, -1, INT_MAX, INT_MIN}) {
+    SCOPED_TRACE(saved);
+    engine::Context fresh(Quiet());
+    engine::Context::Scope inFresh(fresh);
+    RegisterLanguages();
+    fresh.GetPrefs().SetString("SaveData", R"({"CurrentLanguageIndex":)" + std::to_string(saved) + "}");
+    engine::testing::LogCapture logs;
+    EXPECT_EQ(LocalizationResource::CurrentLanguageIndex(), LocalizationResource::DefaultLanguageIndex);
+    EXPECT_EQ(SaveDataManager::SaveData().CurrentLanguageIndex, LocalizationResource::DefaultLanguageIndex);
+    EXPECT_TRUE(logs.Contains(engine::LogLevel::Warning, "language index " + std::to_string(saved)));
+    LocalizationResource::NextLanguage();
+    EXPECT_EQ(LocalizationResource::CurrentLanguageIndex(), kFrench);
+
+    SaveDataManager::SaveData().CurrentLanguageIndex = saved;
+    LocalizationResource::PrevLanguage();
+    EXPECT_EQ(LocalizationResource::CurrentLanguageIndex(), kArabic);
+    EXPECT_EQ(logs.Count(engine::LogLevel::Warning), 2);
+  }
 }
 
 TEST_F(LocalizationTest, StringAndFontFallBackToTheDefaultLanguage) {
