@@ -1,6 +1,11 @@
 #include "services/analytics/AnalyticsService.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -22,6 +27,8 @@ struct State {
   bool fileResolved = false;
   std::optional<std::filesystem::path> file;
   bool writeFailed = false;
+  // Whether the file is known to end with a whole line; false until the first append looks, and after a failed one.
+  bool endsWithWholeLine = false;
 };
 
 engine::PerContext<State> state;
@@ -38,16 +45,45 @@ const std::optional<std::filesystem::path>& ResolveFile(State& s) {
   return s.file;
 }
 
+// A run killed part-way through a line, or a write cut short, leaves the file ending inside it.
+bool EndsInsideALine(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || st.st_size == 0) return false;
+  char last = '\n';
+  return ::pread(fd, &last, 1, st.st_size - 1) == 1 && last != '\n';
+}
+
+bool AppendLine(State& s, const std::filesystem::path& file, std::string line) {
+  int fd = ::open(file.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  // Ended first, so the torn piece stays one bad line instead of taking this event with it.
+  if (!s.endsWithWholeLine && EndsInsideALine(fd)) line.insert(line.begin(), '\n');
+  // The whole line in one write, so nothing else in the file can land inside it.
+  const char* data = line.data();
+  std::size_t left = line.size();
+  bool ok = true;
+  while (left > 0) {
+    const ssize_t n = ::write(fd, data, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ok = false;
+      break;
+    }
+    data += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  s.endsWithWholeLine = ok;
+  return ok;
+}
+
 void Append(State& s, nlohmann::ordered_json event) {
   event["dims"] = nlohmann::ordered_json{{"1", s.dims[0]}, {"2", s.dims[1]}};
   event["time"] = engine::DateTime::UtcNow().ToString();
   if (const auto& file = ResolveFile(s)) {
     std::error_code ec;
     std::filesystem::create_directories(file->parent_path(), ec);
-    std::ofstream out(*file, std::ios::app | std::ios::binary);
-    out << event.dump() << '\n';
-    out.flush();
-    if (!out && !s.writeFailed) {
+    if (!AppendLine(s, *file, event.dump() + '\n') && !s.writeFailed) {
       // Once: a full disk would otherwise write this for every event.
       s.writeFailed = true;
       engine::Log::Warning("Analytics: could not write to {0}", file->string());

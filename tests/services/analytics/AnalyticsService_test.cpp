@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <string>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "engine/core/Context.h"
 #include "engine/core/testing/LogCapture.h"
@@ -80,6 +84,54 @@ TEST(AnalyticsService, WithoutADataFolderEventsStayInMemoryPerContext) {
   }
   engine::Context::Scope scope{b};
   EXPECT_TRUE(AnalyticsService::Events().empty());
+}
+
+// A run killed in the middle of a line leaves it without its end; the next run's events must not join it.
+TEST(AnalyticsService, ATornLastLineIsEndedBeforeTheNextEvent) {
+  TempDir dir;
+  const auto file = dir.path() / "analytics.jsonl";
+  std::filesystem::create_directories(dir.path());
+  { std::ofstream(file, std::ios::binary) << "{\"kind\":\"design\",\"id\":\"Whole\"}\n{\"kind\":\"design\",\"id\":\"To"; }
+  {
+    engine::Context ctx{Options(dir.path())};
+    engine::Context::Scope scope{ctx};
+    AnalyticsService::DesignEvent("After:One");
+    AnalyticsService::DesignEvent("After:Two");
+  }
+  const auto lines = AnalyticsService::ReadFile(file);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0]["id"], "Whole");
+  EXPECT_EQ(lines[1]["id"], "After:One");
+  EXPECT_EQ(lines[2]["id"], "After:Two");
+}
+
+// The file size limit cuts an event short, as a full disk would; the next event still gets a line of its own.
+TEST(AnalyticsService, AnEventCutShortByAFailedWriteDoesNotSpoilTheNext) {
+  TempDir dir;
+  const auto file = dir.path() / "analytics.jsonl";
+  engine::Context ctx{Options(dir.path())};
+  engine::Context::Scope scope{ctx};
+  AnalyticsService::DesignEvent("Before:Limit");
+  const auto size = std::filesystem::file_size(file);
+  engine::testing::LogCapture log;
+  {
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = size + 20;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    AnalyticsService::DesignEvent("Cut:Short");
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+  }
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1);
+  AnalyticsService::DesignEvent("After:Limit");
+  const auto lines = AnalyticsService::ReadFile(file);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0]["id"], "Before:Limit");
+  EXPECT_EQ(lines[1]["id"], "After:Limit");
+  EXPECT_EQ(AnalyticsService::Events().size(), 3u);
 }
 
 TEST(AnalyticsService, ADimensionOutsideItsAllowedValuesIsRefused) {
