@@ -1,10 +1,33 @@
 #include "engine/net/HttpUrl.h"
 
+#include <arpa/inet.h>
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 
 namespace engine {
+
+namespace {
+
+// Would end the request line or a header early.
+bool IsControl(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return u < 0x20 || u == 0x7f;
+}
+
+// A host name as the resolver and the Host header take it; anything else is not rebuilt the same.
+bool IsHostNameChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+         c == '_' || c == '~';
+}
+
+bool IsIpv6Literal(const std::string& text) {
+  unsigned char bytes[16];
+  return inet_pton(AF_INET6, text.c_str(), bytes) == 1;
+}
+
+}  // namespace
 
 std::string HttpUrl::Origin() const {
   const bool ipv6 = host.find(':') != std::string::npos;
@@ -12,6 +35,7 @@ std::string HttpUrl::Origin() const {
 }
 
 std::optional<HttpUrl> HttpUrl::Parse(std::string_view url) {
+  if (std::any_of(url.begin(), url.end(), IsControl)) return std::nullopt;
   const auto schemeEnd = url.find("://");
   if (schemeEnd == std::string_view::npos) return std::nullopt;
   HttpUrl out;
@@ -38,6 +62,7 @@ std::optional<HttpUrl> HttpUrl::Parse(std::string_view url) {
     const auto close = authority.find(']');
     if (close == std::string_view::npos) return std::nullopt;
     out.host = std::string(authority.substr(1, close - 1));
+    if (!IsIpv6Literal(out.host)) return std::nullopt;
     std::string_view after = authority.substr(close + 1);
     if (!after.empty()) {
       if (after.front() != ':') return std::nullopt;
@@ -53,6 +78,7 @@ std::optional<HttpUrl> HttpUrl::Parse(std::string_view url) {
     }
   }
   if (out.host.empty()) return std::nullopt;
+  if (authority.front() != '[' && !std::all_of(out.host.begin(), out.host.end(), IsHostNameChar)) return std::nullopt;
   if (!portText.empty()) {
     int port = 0;
     const auto [end, ec] = std::from_chars(portText.data(), portText.data() + portText.size(), port);

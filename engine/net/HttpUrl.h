@@ -16,7 +16,8 @@ struct HttpUrl {
   // "scheme://host:port", the client's base address.
   std::string Origin() const;
 
-  // Null for anything but an absolute http or https address with a host and a valid port.
+  // Null for anything but an absolute http or https address with a host and a valid port. The host is a name of
+  // letters, digits and "-._~" or a bracketed IPv6 address; control characters are refused anywhere.
   static std::optional<HttpUrl> Parse(std::string_view url);
 };
 

@@ -51,6 +51,9 @@ TEST(HttpUrlTest, SplitsAbsoluteAddresses) {
       {"http://host:0/", false, "", ""},
       {"http://host:99999/", false, "", ""},
       {"http://host:12ab/", false, "", ""},
+      {"http://sub-domain_1.example.com:8080/p", true, "http://sub-domain_1.example.com:8080", "/p"},
+      {"http://[2001:db8::1]/", true, "http://[2001:db8::1]:80", "/"},
+      {"http://example.com/a b", true, "http://example.com:80", "/a b"},
   };
   for (const UrlCase& c : cases) {
     SCOPED_TRACE(c.text);
@@ -59,6 +62,38 @@ TEST(HttpUrlTest, SplitsAbsoluteAddresses) {
     if (!url) continue;
     EXPECT_EQ(url->Origin(), c.origin);
     EXPECT_EQ(url->target, c.target);
+    // What is accepted is rebuilt into the same address.
+    const auto again = HttpUrl::Parse(url->Origin() + url->target);
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(again->host, url->host);
+    EXPECT_EQ(again->port, url->port);
+    EXPECT_EQ(again->target, url->target);
+  }
+}
+
+TEST(HttpUrlTest, RefusesHostsAndTargetsItCannotRebuild) {
+  using namespace std::string_view_literals;
+  const std::string_view cases[] = {
+      "http://a:b:80/",  // a colon left in the host
+      "http://::1/",  // an IPv6 address without brackets
+      "http://ex[am]ple.com/",  // brackets inside a name
+      "http://[::1]x/",  // text after the brackets
+      "http://[example.com]/",  // brackets around a name
+      "http://[1.2.3.4]/",  // brackets around an IPv4 address
+      "http://[::1/",  // unclosed
+      "http://exa mple.com/",  // a space in the host
+      "http://exa\x01mple.com/",  // control characters
+      "http://example.com\t/",
+      "http://example.com/a\r\nHost: evil"sv,  // a header smuggled in through the target
+      "http://example.com/a\nb",
+      "http://example.com/a\x7f",
+      "http://example.com/a\0b"sv,
+      "http://example.com/#frag\r\n"sv,
+      "http://us\ner@example.com/",
+  };
+  for (const std::string_view c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(std::string(c)));
+    EXPECT_FALSE(HttpUrl::Parse(c).has_value());
   }
 }
 
