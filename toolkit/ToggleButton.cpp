@@ -29,7 +29,7 @@ void ToggleButton::SetValue(bool newValue, bool notifyListeners) {
   Apply(notifyListeners);
 }
 
-void ToggleButton::SetValueWithoutNotify(bool newValue) { SetValue(newValue, false); }
+void ToggleButton::SetValueWithoutNotify(bool newValue) { SetValue(newValue, true); }
 
 void ToggleButton::Apply(bool notifyListeners) {
   if (value && toggleArray) toggleArray->ToggleGroupOffExcept(engine::Ref<ToggleButton>(this));

@@ -49,7 +49,7 @@ class ToggleButton : public engine::Behaviour {
   bool GetValue() const { return value; }
   // Group handling, visuals, then the callbacks when `notifyListeners`.
   void SetValue(bool newValue, bool notifyListeners);
-  // The same without this toggle's own callbacks (the group's other members still raise theirs).
+  // Exactly SetValue(newValue, true): this toggle's listeners are raised too.
   void SetValueWithoutNotify(bool newValue);
   engine::Ref<engine::Button> GetButtonComponent() const { return button; }
 

@@ -144,11 +144,16 @@ TEST_F(UIWidgetsTest, FreeToggleFlipsAndShowsItsState) {
   EXPECT_FALSE(t->GetValue());
   EXPECT_EQ(log, (std::vector<std::string>{"T.on", "T.changed(true)", "T.off", "T.changed(false)"}));
 
+  // Sets the value as a notified SetValue does, listeners included.
   log.clear();
   t->SetValueWithoutNotify(true);
   EXPECT_TRUE(t->GetValue());
   EXPECT_TRUE(onObject->activeSelf());
-  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(log, (std::vector<std::string>{"T.on", "T.changed(true)"}));
+  log.clear();
+  t->SetValueWithoutNotify(false);
+  EXPECT_TRUE(offObject->activeSelf());
+  EXPECT_EQ(log, (std::vector<std::string>{"T.off", "T.changed(false)"}));
 }
 
 TEST_F(UIWidgetsTest, WiredEditorEventsFollowTheCopy) {
