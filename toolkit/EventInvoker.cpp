@@ -2,14 +2,18 @@
 
 namespace Tarnvale::Gameplay {
 
-void EventInvoker::OnEnable() { Invoke(&EventInvoker::InvokeEvent, StartDelay); }
-
-void EventInvoker::OnDisable() { CancelInvoke(&EventInvoker::InvokeEvent); }
+void EventInvoker::OnEnable() {
+  // Invokes outlive a disable, so the chain of an earlier enable may still be pending.
+  ++*chain_;
+  CancelInvoke(&EventInvoker::InvokeEvent);
+  Invoke(&EventInvoker::InvokeEvent, StartDelay);
+}
 
 void EventInvoker::InvokeEvent() {
-  // Scheduled before raising, so a listener that disables this component also stops the repeat.
-  if (RepeatAfter > 0.0f) Invoke(&EventInvoker::InvokeEvent, RepeatAfter);
+  const std::uint64_t chain = *chain_;
   Event.Invoke();
+  // A listener that enabled this component again has started a new chain in the meantime.
+  if (RepeatAfter > 0.0f && chain == *chain_) Invoke(&EventInvoker::InvokeEvent, RepeatAfter);
 }
 
 }  // namespace Tarnvale::Gameplay

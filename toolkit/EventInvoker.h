@@ -1,12 +1,15 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/Behaviour.h"
+#include "engine/core/NonSerialized.h"
 #include "toolkit/EditorEvent.h"
 
 namespace Tarnvale::Gameplay {
 
 // Raises its event StartDelay seconds of game time after each enable, then every RepeatAfter seconds when that is
-// above zero. Disabling cancels the pending call, so enabling again never runs two chains.
+// above zero. The chain goes on while the component is disabled; the next enable replaces it with a new one.
 class EventInvoker : public engine::Behaviour {
   ENGINE_TYPE(EventInvoker, "Tarnvale.Gameplay.EventInvoker", engine::Behaviour)
 
@@ -19,10 +22,12 @@ class EventInvoker : public engine::Behaviour {
   toolkit::EditorEvent<> Event;
 
   void OnEnable() override;
-  void OnDisable() override;
 
  private:
   void InvokeEvent();
+
+  // Counts the chains started, so a call raised before the latest enable does not schedule again.
+  engine::NonSerialized<std::uint64_t> chain_{0};
 };
 
 }  // namespace Tarnvale::Gameplay

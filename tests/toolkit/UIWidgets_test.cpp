@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
 #include "engine/core/Context.h"
+#include "engine/core/Destroy.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/SceneManager.h"
@@ -190,24 +192,65 @@ TEST_F(UIWidgetsTest, EventInvokerRaisesAfterTheDelayThenRepeats) {
     Frames(160);  // 3.2 s
     ASSERT_EQ(raised.size(), c.expected.size()) << "repeat " << c.repeat;
     for (std::size_t i = 0; i < raised.size(); ++i) EXPECT_NEAR(raised[i] - enabledAt, c.expected[i], 0.021);
-    go->SetActive(false);
+    engine::DestroyImmediate(go);  // its chain would outlive `raised`
   }
 }
 
-TEST_F(UIWidgetsTest, EventInvokerDisabledCancelsItsPendingCall) {
-  Ref<EventInvoker> invoker = GameObject::Create("Invoker")->AddComponent<EventInvoker>();
-  invoker->StartDelay = 0.1f;
-  invoker->RepeatAfter = 0.1f;
+class EventInvokerTest : public UIWidgetsTest {
+ protected:
+  void SetUp() override {
+    UIWidgetsTest::SetUp();
+    Ref<GameObject> go = GameObject::Create("Invoker");
+    go->SetActive(false);
+    invoker = go->AddComponent<EventInvoker>();
+    invoker->StartDelay = 0.1f;
+    invoker->RepeatAfter = 0.1f;
+    invoker->Event.AddListener([this] {
+      ++raised;
+      if (onRaise) onRaise();
+    });
+    go->SetActive(true);
+  }
+
+  Ref<EventInvoker> invoker;
   int raised = 0;
-  invoker->Event.AddListener([&raised] { ++raised; });
-  Frames(2);
+  std::function<void()> onRaise;
+};
+
+TEST_F(EventInvokerTest, RepeatsGoOnWhileDisabledAndAnEnableStartsOneNewChain) {
+  Frames(7);  // up to 0.12 s: raised at 0.1 s
+  ASSERT_EQ(raised, 1);
   invoker->SetEnabled(false);
-  invoker->SetEnabled(true);
-  Frames(24);  // 0.48 s: one chain raises at 0.1 to 0.4 s, two would raise twice as often
-  EXPECT_EQ(raised, 4);
-  invoker->SetEnabled(false);
-  Frames(25);
-  EXPECT_EQ(raised, 4);
+  Frames(10);  // up to 0.32 s, disabled: still raised at 0.2 and 0.3 s
+  EXPECT_EQ(raised, 3);
+
+  // The new chain starts StartDelay after the enable and replaces the old one, which was due at 0.4 s.
+  invoker->SetEnabled(true);  // at 0.34 s
+  Frames(4);
+  EXPECT_EQ(raised, 3);
+  Frames(21);  // up to 0.82 s: 0.44, 0.54, 0.64 and 0.74 s, once each
+  EXPECT_EQ(raised, 7);
+}
+
+TEST_F(EventInvokerTest, RaisesBeforeItSchedulesTheRepeat) {
+  // The repeat is read after the listeners ran, so a listener can end it.
+  onRaise = [this] {
+    if (raised == 2) invoker->RepeatAfter = 0.0f;
+  };
+  Frames(50);
+  EXPECT_EQ(raised, 2);
+}
+
+TEST_F(EventInvokerTest, AnEnableFromAListenerLeavesOneChain) {
+  onRaise = [this] {
+    if (raised != 1) return;
+    invoker->SetEnabled(false);
+    invoker->SetEnabled(true);
+  };
+  Frames(7);  // raised at 0.1 s; the listener restarts the chain there
+  ASSERT_EQ(raised, 1);
+  Frames(24);  // up to 0.6 s: 0.2 s and every 0.1 s after, once each
+  EXPECT_EQ(raised, 6);
 }
 
 TEST_F(UIWidgetsTest, EnableAndDisableCallbacksAndButtonInvoke) {
