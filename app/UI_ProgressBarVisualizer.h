@@ -4,6 +4,7 @@
 
 #include "app/ProgressBarController.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/NonSerialized.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -24,6 +25,13 @@ class UI_ProgressBarVisualizer : public engine::Behaviour {
   void OnEnable() override;
   void OnDisable() override;
 
-  // Values that are not a number are ignored; infinities are shown.
+  // Values that are not a number are ignored; infinities are shown. A format that does not fit the value (an
+  // integer pattern such as "D") shows the plain number instead.
   void HandleProgressUpdated(float value);
+
+ private:
+  std::string LabelText(float value);
+
+  // The last format found not to fit, so it is reported once.
+  engine::NonSerialized<std::string> unfitFormat_;
 };

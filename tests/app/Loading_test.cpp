@@ -110,6 +110,28 @@ TEST_F(LoadingBarTest, ShowsTheEasedAverageOfItsSourcesAsAPercentage) {
   EXPECT_EQ(visualizer->LoadingBarText->text, "100%");
 }
 
+TEST_F(LoadingBarTest, AFormatThatDoesNotFitShowsThePlainNumberAndIsReportedOnce) {
+  engine::testing::LogCapture log;
+  visualizer->LoadingBarFormat = "D";  // an integer pattern for a fraction
+  bar->OnProgressUpdated.Invoke(0.5f);
+  EXPECT_EQ(visualizer->LoadingBarText->text, "0.5");
+  EXPECT_FLOAT_EQ(visualizer->LoadingBarFill->value(), 0.5f);
+  bar->OnProgressUpdated.Invoke(1.0f);
+  EXPECT_EQ(visualizer->LoadingBarText->text, "1");
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "\"D\""));
+
+  // Another pattern that does not fit is reported too; one that fits is used again.
+  visualizer->LoadingBarFormat = "D3";
+  bar->OnProgressUpdated.Invoke(0.25f);
+  EXPECT_EQ(visualizer->LoadingBarText->text, "0.25");
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning), 2);
+  visualizer->LoadingBarFormat = "0%";
+  bar->OnProgressUpdated.Invoke(0.25f);
+  EXPECT_EQ(visualizer->LoadingBarText->text, "25%");
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+}
+
 TEST_F(LoadingBarTest, ALaterBatchNeverPullsTheBarBack) {
   auto first = std::make_shared<FixedSource>(0.6f);
   bar->AddProgresses({first});
