@@ -7,6 +7,7 @@
 
 #include "engine/core/AsyncOperation.h"
 #include "engine/core/Routine.h"
+#include "engine/net/NameLookup.h"
 
 namespace engine {
 
@@ -36,9 +37,12 @@ struct HttpGetOptions {
   std::size_t maxBodyBytes = 16u << 20;
   // At maxBodyBytes: false ends with a data-processing error, true stops reading and keeps what came.
   bool keepPrefix = false;
+  // Looks up host names (the system's resolver when empty); the lookup also ends at the time-out.
+  NameResolver resolver;
 };
 
-// A blocking GET for worker threads: follows redirects, never throws. A stop request aborts it (a connection error).
+// A blocking GET for worker threads: follows redirects, never throws. A stop request aborts it (a connection error)
+// at once, whether it is looking up a name, connecting or reading, and never blocks the thread that asks for it.
 HttpResponse HttpGetBlocking(const std::string& url, const HttpGetOptions& options = {}, std::stop_token stop = {});
 
 // A GET run on a worker thread of the current Context. The answer is filled in on the main thread, through the

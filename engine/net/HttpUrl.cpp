@@ -34,6 +34,18 @@ std::string HttpUrl::Origin() const {
   return scheme + "://" + (ipv6 ? "[" + host + "]" : host) + ":" + std::to_string(port);
 }
 
+std::optional<HttpUrl> HttpUrl::Resolve(std::string_view reference) const {
+  const auto schemeEnd = reference.find("://");
+  if (schemeEnd != std::string_view::npos && schemeEnd < reference.find_first_of("/?#")) return Parse(reference);
+  if (reference.starts_with("//")) return Parse(scheme + ":" + std::string(reference));
+  if (reference.starts_with("/")) return Parse(Origin() + std::string(reference));
+  const std::string_view path = std::string_view(target).substr(0, target.find('?'));
+  if (reference.empty() || reference.front() == '#') return Parse(Origin() + target);
+  if (reference.front() == '?') return Parse(Origin() + std::string(path) + std::string(reference));
+  const std::string_view folder = path.substr(0, path.rfind('/') + 1);
+  return Parse(Origin() + std::string(folder) + std::string(reference));
+}
+
 std::optional<HttpUrl> HttpUrl::Parse(std::string_view url) {
   if (std::any_of(url.begin(), url.end(), IsControl)) return std::nullopt;
   const auto schemeEnd = url.find("://");

@@ -61,8 +61,13 @@ bool ConnectOne(const addrinfo& ai, int wakeFd, std::chrono::steady_clock::time_
 
 }  // namespace
 
-int MeasureTcpConnectMs(const std::string& host, int port, int timeoutMs, std::stop_token stop) {
+int MeasureTcpConnectMs(const std::string& host, int port, int timeoutMs, std::stop_token stop, NameResolver resolver) {
   if (host.empty() || port < 1 || port > 65535 || stop.stop_requested()) return -1;
+  const auto limit = std::chrono::milliseconds(timeoutMs > 0 ? timeoutMs : 5000);
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  const HostAddresses found = LookUpHost(host, limit, stop, std::move(resolver));
+  if (found.result != LookupResult::Found) return -1;
+
   Fd wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
   if (wake.get() < 0) return -1;
   std::stop_callback onStop(stop, [fd = wake.get()] {
@@ -70,19 +75,22 @@ int MeasureTcpConnectMs(const std::string& host, int port, int timeoutMs, std::s
     [[maybe_unused]] const auto written = ::write(fd, &one, sizeof(one));
   });
 
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs > 0 ? timeoutMs : 5000);
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* found = nullptr;
-  if (::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0) return -1;
   // The name lookup is not part of the round trip.
   const auto start = std::chrono::steady_clock::now();
+  const std::string service = std::to_string(port);
   bool connected = false;
-  for (const addrinfo* ai = found; ai != nullptr && !connected && !stop.stop_requested(); ai = ai->ai_next) {
+  for (const std::string& address : found.addresses) {
+    if (connected || stop.stop_requested()) break;
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    // Numeric only: this never asks the network.
+    hints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV;
+    addrinfo* ai = nullptr;
+    if (::getaddrinfo(address.c_str(), service.c_str(), &hints, &ai) != 0) continue;
     connected = ConnectOne(*ai, wake.get(), deadline);
+    ::freeaddrinfo(ai);
   }
-  ::freeaddrinfo(found);
   if (!connected || stop.stop_requested()) return -1;
   const auto elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start);
   return static_cast<int>(std::lround(elapsed.count()));
@@ -91,12 +99,12 @@ int MeasureTcpConnectMs(const std::string& host, int port, int timeoutMs, std::s
 Ping::Ping(Token, std::string host, int port)
     : host_(std::move(host)), port_(port), operation_(std::make_shared<AsyncOperation>()) {}
 
-std::shared_ptr<Ping> Ping::Start(std::string host, int port, int timeoutMs) {
+std::shared_ptr<Ping> Ping::Start(std::string host, int port, int timeoutMs, NameResolver resolver) {
   Context& ctx = Context::Current();
   auto ping = std::make_shared<Ping>(Token{}, std::move(host), port);
   Dispatcher* dispatcher = &ctx.GetDispatcher();
-  detail::NetWorkers::Current().Run([ping, timeoutMs, dispatcher](std::stop_token stop) {
-    const int ms = MeasureTcpConnectMs(ping->host_, ping->port_, timeoutMs, stop);
+  auto measure = [ping, timeoutMs, dispatcher, resolver = std::move(resolver)](std::stop_token stop) {
+    const int ms = MeasureTcpConnectMs(ping->host_, ping->port_, timeoutMs, stop, resolver);
     if (stop.stop_requested()) return;
     dispatcher->Post(
         [ping, ms] {
@@ -104,7 +112,8 @@ std::shared_ptr<Ping> Ping::Start(std::string host, int port, int timeoutMs) {
           ping->operation_->Complete();
         },
         "ping");
-  });
+  };
+  detail::NetWorkers::Current().Run(std::move(measure));
   return ping;
 }
 

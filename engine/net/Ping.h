@@ -6,11 +6,14 @@
 
 #include "engine/core/AsyncOperation.h"
 #include "engine/core/Routine.h"
+#include "engine/net/NameLookup.h"
 
 namespace engine {
 
-// Blocking: milliseconds taken to open a TCP connection to host:port, or -1 when it fails or is stopped.
-int MeasureTcpConnectMs(const std::string& host, int port, int timeoutMs, std::stop_token stop = {});
+// Blocking: milliseconds taken to open a TCP connection to host:port, or -1 when it fails or is stopped. The name is
+// looked up with `resolver` (the system's when empty) within the same time-out; a stop ends the lookup too.
+int MeasureTcpConnectMs(const std::string& host, int port, int timeoutMs, std::stop_token stop = {},
+                        NameResolver resolver = {});
 
 // A round-trip stand-in (unprivileged ICMP is not to be had): times a TCP connect on a worker thread of the current
 // Context; the time arrives through its dispatcher at the start of a later frame.
@@ -23,7 +26,7 @@ class Ping {
   Ping& operator=(const Ping&) = delete;
 
   // Main thread; needs a current Context.
-  static std::shared_ptr<Ping> Start(std::string host, int port = 80, int timeoutMs = 5000);
+  static std::shared_ptr<Ping> Start(std::string host, int port = 80, int timeoutMs = 5000, NameResolver resolver = {});
 
   const std::string& host() const { return host_; }
   int port() const { return port_; }

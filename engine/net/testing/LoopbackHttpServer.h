@@ -24,6 +24,8 @@ struct LoopbackResponse {
   int status = 200;
   std::string body;
   std::string contentType = "text/plain";
+  // Sent as the Location header when not empty.
+  std::string location{};
 };
 
 // An HTTP server on 127.0.0.1 with a port of its own, for tests. Handlers run on the server's threads and may be set
@@ -72,6 +74,27 @@ class ReservedPort {
 
  private:
   int fd_ = -1;
+  int port_ = 0;
+};
+
+// A loopback port that takes no new connection for as long as this lives: it listens, but its queue is kept full, so
+// a connect gets no answer at all (as with a host that drops everything) until it times out.
+class SilentPort {
+ public:
+  SilentPort();  // throws std::runtime_error when it cannot set itself up
+  SilentPort(const SilentPort&) = delete;
+  SilentPort& operator=(const SilentPort&) = delete;
+  ~SilentPort();
+
+  int port() const { return port_; }
+  std::string Url(std::string_view path) const;
+  // Blocks until `count` connects to this port wait for their answer, or the bound passes; false then. Reads the
+  // kernel's table of TCP sockets, so a test can act while a client is inside its connect.
+  bool WaitForConnecting(int count, std::chrono::milliseconds bound = std::chrono::seconds(30)) const;
+
+ private:
+  int listener_ = -1;
+  int filler_ = -1;
   int port_ = 0;
 };
 

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+#include <memory>
 #include <optional>
 #include <stop_token>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Context.h"
@@ -13,10 +17,13 @@
 #include "engine/core/Time.h"
 #include "engine/core/testing/QuietOptions.h"
 #include "engine/net/HttpUrl.h"
+#include "engine/net/testing/HeldResolver.h"
 #include "engine/net/testing/LoopbackHttpServer.h"
 
 namespace engine {
 namespace {
+
+using namespace std::chrono_literals;
 
 HttpGetOptions Opts(int timeoutMs, std::size_t maxBodyBytes = 16u << 20, bool keepPrefix = false) {
   HttpGetOptions o;
@@ -183,6 +190,125 @@ TEST_F(HttpTest, StopAbortsABlockedGetWithoutWaitingForTheTimeout) {
   EXPECT_EQ(r->error, "Request aborted");
 }
 
+TEST_F(HttpTest, NamesGoToTheResolverAndEachAddressIsTriedInTurn) {
+  server.Serve("/ok", 200, "fine");
+  std::vector<std::string> asked;
+  HttpGetOptions options = Opts(30000);
+  // 127.0.0.2 is loopback too, but nothing listens there: the second address answers.
+  options.resolver = [&asked](const std::string& host) {
+    asked.push_back(host);
+    return std::vector<std::string>{"127.0.0.2", "127.0.0.1"};
+  };
+  const std::string named = "http://svc.test:" + std::to_string(server.port()) + "/ok";
+  HttpResponse r = HttpGetBlocking(named, options);
+  EXPECT_EQ(r.result, HttpResult::Success);
+  EXPECT_EQ(r.body, "fine");
+  EXPECT_EQ(asked, (std::vector<std::string>{"svc.test"}));
+
+  asked.clear();
+  EXPECT_EQ(HttpGetBlocking(server.Url("/ok"), options).body, "fine");
+  EXPECT_TRUE(asked.empty()) << "a numeric host is not looked up";
+
+  options.resolver = [](const std::string&) { return std::vector<std::string>{}; };
+  r = HttpGetBlocking(named, options);
+  EXPECT_EQ(r.result, HttpResult::ConnectionError);
+  EXPECT_EQ(r.error, "Cannot resolve destination host");
+}
+
+TEST_F(HttpTest, RedirectsAreFollowedThroughTheSameChecksAndLookup) {
+  const std::string port = std::to_string(server.port());
+  server.Serve("/dir/page", 200, "the page");
+  const auto moved = [this](std::string path, int status, std::string location) {
+    server.Handle(std::move(path), [status, location](const testing::LoopbackRequest&) {
+      LoopbackResponse r{status, "moved"};
+      r.location = location;
+      return r;
+    });
+  };
+  moved("/absolute", 301, "/dir/page");
+  moved("/dir/relative", 302, "page");
+  moved("/named", 307, "http://svc.test:" + port + "/dir/page");
+  moved("/scheme-relative", 308, "//svc.test:" + port + "/dir/page");
+  moved("/loop", 302, "/loop");
+  moved("/bad", 302, "http://a:b:" + port + "/dir/page");
+  moved("/choices", 300, "/dir/page");
+
+  std::vector<std::string> asked;
+  HttpGetOptions options = Opts(30000);
+  options.resolver = [&asked](const std::string& host) {
+    asked.push_back(host);
+    return std::vector<std::string>{"127.0.0.1"};
+  };
+  struct Case {
+    const char* path;
+    HttpResult result;
+    int status;
+    const char* body;
+    const char* error;
+    int lookups;
+  };
+  const Case cases[] = {
+      {"/absolute", HttpResult::Success, 200, "the page", "", 0},
+      {"/dir/relative", HttpResult::Success, 200, "the page", "", 0},
+      {"/named", HttpResult::Success, 200, "the page", "", 1},
+      {"/scheme-relative", HttpResult::Success, 200, "the page", "", 1},
+      {"/loop", HttpResult::ConnectionError, 0, "", "Redirect limit exceeded", 0},
+      {"/bad", HttpResult::ConnectionError, 0, "", "Malformed redirect address", 0},
+      {"/choices", HttpResult::Success, 300, "moved", "", 0},  // not a redirect: the answer itself
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    asked.clear();
+    const HttpResponse r = HttpGetBlocking(server.Url(c.path), options);
+    EXPECT_EQ(r.result, c.result);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.body, c.body);
+    EXPECT_EQ(r.error, c.error);
+    EXPECT_EQ(static_cast<int>(asked.size()), c.lookups);
+  }
+  EXPECT_EQ(server.RequestCount("/loop"), 21) << "the first request and twenty redirects";
+}
+
+TEST_F(HttpTest, StopEndsANameLookupAtOnce) {
+  testing::HeldResolver held;
+  HttpGetOptions options = Opts(3'600'000);
+  options.resolver = held.resolver();
+  std::stop_source stop;
+  std::optional<HttpResponse> r;
+  std::thread t([&] { r = HttpGetBlocking("http://svc.test/x", options, stop.get_token()); });
+  ASSERT_TRUE(held.WaitForAsked(1));
+  stop.request_stop();
+  t.join();
+  ASSERT_TRUE(r.has_value());
+  EXPECT_EQ(r->error, "Request aborted");
+  EXPECT_EQ(held.answered(), 0) << "returned without waiting for the lookup";
+}
+
+TEST_F(HttpTest, StopEndsAConnectThatGetsNoAnswerAtOnce) {
+  std::optional<testing::SilentPort> silent(std::in_place);
+  const std::string url = "http://silent.test:" + std::to_string(silent->port()) + "/x";
+  HttpGetOptions options = Opts(3'600'000);
+  options.resolver = [](const std::string&) { return std::vector<std::string>{"127.0.0.1"}; };
+  std::stop_source stop;
+  std::optional<HttpResponse> r;
+  std::thread t([&] { r = HttpGetBlocking(url, options, stop.get_token()); });
+  ASSERT_TRUE(silent->WaitForConnecting(1));
+
+  // Asking for the stop must not wait for the connect either.
+  std::promise<void> stopped;
+  std::future<void> asked = stopped.get_future();
+  std::thread stopper([&] {
+    stop.request_stop();
+    stopped.set_value();
+  });
+  EXPECT_EQ(asked.wait_for(30s), std::future_status::ready) << "the stop waited for the connect";
+  silent.reset();  // refuses from now on, should the connect still be waiting
+  stopper.join();
+  t.join();
+  ASSERT_TRUE(r.has_value());
+  EXPECT_EQ(r->error, "Request aborted");
+}
+
 TEST_F(HttpTest, AnswerArrivesThroughTheDispatcherOnALaterFrame) {
   server.Serve("/ok", 200, "body");
   auto request = HttpRequest::Get(server.Url("/ok"));
@@ -260,6 +386,21 @@ TEST(HttpLifetimeTest, ContextGoingAwayCancelsRequestsInFlight) {
   }  // joins the aborted worker; nothing is delivered
   gate.Open();
   server.Stop();
+}
+
+TEST(HttpLifetimeTest, ContextGoingAwayDuringANameLookupDoesNotWaitForIt) {
+  testing::HeldResolver held;
+  std::shared_ptr<HttpRequest> request;
+  {
+    Context ctx(engine::testing::QuietOptions());
+    Context::Scope scope(ctx);
+    HttpGetOptions options = Opts(3'600'000);
+    options.resolver = held.resolver();
+    request = HttpRequest::Get("http://svc.test/x", options);
+    ASSERT_TRUE(held.WaitForAsked(1));
+  }
+  EXPECT_EQ(held.answered(), 0);
+  EXPECT_FALSE(request->isDone()) << "nothing is delivered to a Context that is gone";
 }
 
 }  // namespace

@@ -6,12 +6,15 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <stop_token>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/core/Context.h"
 #include "engine/core/testing/QuietOptions.h"
 #include "engine/net/Ping.h"
+#include "engine/net/testing/HeldResolver.h"
 #include "engine/net/testing/LoopbackHttpServer.h"
 
 namespace engine {
@@ -113,6 +116,27 @@ TEST_F(WorkerThreadTest, PingTimesAConnectAndFailsOnAClosedPort) {
   ASSERT_TRUE(refused->isDone());
   EXPECT_EQ(refused->time(), -1);
   EXPECT_EQ(nonsense->time(), -1);
+}
+
+TEST_F(WorkerThreadTest, PingLooksNamesUpAndAStopEndsAHeldLookup) {
+  testing::LoopbackHttpServer open;
+  open.Start();
+  const NameResolver local = [](const std::string&) { return std::vector<std::string>{"127.0.0.1"}; };
+  EXPECT_GE(MeasureTcpConnectMs("svc.test", open.port(), 30000, {}, local), 0);
+  EXPECT_EQ(MeasureTcpConnectMs("svc.test", open.port(), 30000, {},
+                                [](const std::string&) { return std::vector<std::string>{}; }),
+            -1);
+
+  testing::HeldResolver held;
+  std::stop_source stop;
+  int ms = 0;
+  std::thread t(
+      [&] { ms = MeasureTcpConnectMs("svc.test", open.port(), 3'600'000, stop.get_token(), held.resolver()); });
+  ASSERT_TRUE(held.WaitForAsked(1));
+  stop.request_stop();
+  t.join();
+  EXPECT_EQ(ms, -1);
+  EXPECT_EQ(held.answered(), 0);
 }
 
 }  // namespace
