@@ -87,12 +87,14 @@ void NetworkManager::PublishState(bool connected) {
 }
 
 std::string NetworkManager::GetHtmlFromUri(const std::string& resource) const {
-  return GetHtmlFromUri(resource, settings_->requestTimeoutMs);
+  return GetHtmlFromUri(resource, settings_->requestTimeoutMs, {}, settings_->resolver);
 }
 
-std::string NetworkManager::GetHtmlFromUri(const std::string& resource, int timeoutMs, std::stop_token stop) {
+std::string NetworkManager::GetHtmlFromUri(const std::string& resource, int timeoutMs, std::stop_token stop,
+                                           engine::NameResolver resolver) {
   engine::HttpGetOptions options;
   options.timeoutMs = timeoutMs;
+  options.resolver = std::move(resolver);
   options.maxBodyBytes = kPagePrefixLength;
   options.keepPrefix = true;
   const engine::HttpResponse response = engine::HttpGetBlocking(resource, options, std::move(stop));
@@ -113,6 +115,7 @@ engine::Routine NetworkManager::TimeRoutine(std::function<void(TimeData)> callba
   for (;;) {
     engine::HttpGetOptions options;
     options.timeoutMs = Settings().requestTimeoutMs;
+    options.resolver = Settings().resolver;
     auto request = engine::HttpRequest::Get(Settings().timeServiceUrl, options);
     co_await request;
     std::optional<TimeData> data;
@@ -176,7 +179,8 @@ void NetworkManager::Update() {
   }
 }
 
-// The checker would otherwise outlive the game: a running std::thread at exit ends the process.
+// The checker would otherwise outlive the game: a running std::thread at exit ends the process. The stop ends its
+// request at once, even inside a name lookup, so quitting never waits on the network.
 void NetworkManager::OnApplicationQuit() { StopChecker(); }
 void NetworkManager::OnDestroy() { StopChecker(); }
 
@@ -187,7 +191,7 @@ void NetworkManager::StartChecker() {
   checker_ = std::make_unique<engine::WorkerThread>();
   (*checker_)->Start(OwnerContext(), [state, s](engine::WorkerThread& worker) {
     while (!worker.StopRequested()) {
-      const std::string text = GetHtmlFromUri(s.internetCheckUrl, s.requestTimeoutMs, worker.stopToken());
+      const std::string text = GetHtmlFromUri(s.internetCheckUrl, s.requestTimeoutMs, worker.stopToken(), s.resolver);
       if (worker.StopRequested()) break;
       const bool yes = !text.empty() && text.find(s.internetCheckMarker) != std::string::npos;
       state->result.store(static_cast<int>(yes ? InternetState::Yes : InternetState::No));
@@ -208,7 +212,7 @@ void NetworkManager::StopChecker() {
 engine::Routine NetworkManager::PingRoutine() {
   for (;;) {
     const NetworkSettings s = Settings();
-    auto ping = engine::Ping::Start(s.pingHost, s.pingPort, s.requestTimeoutMs);
+    auto ping = engine::Ping::Start(s.pingHost, s.pingPort, s.requestTimeoutMs, s.resolver);
     co_await ping;
     // An unreachable host gives no round trip; the last one stays.
     if (ping->time() >= 0) PublishPing(ping->time());

@@ -17,6 +17,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/math/DateTime.h"
+#include "engine/net/NameLookup.h"
 
 namespace engine {
 class WorkerThread;
@@ -46,6 +47,8 @@ struct NetworkSettings {
   // Each page check and each time request.
   int requestTimeoutMs = 5000;
   int checkIntervalMs = 2000;
+  // Looks up the host names above; the system's resolver when empty.
+  engine::NameResolver resolver;
 };
 
 // Tells whether the internet is reachable (a checker thread fetches a page every two seconds; the main thread
@@ -79,7 +82,8 @@ class NetworkManager : public engine::Behaviour {
   // Status 200..298: the first 80 characters of the body, NUL-padded to exactly 80; anything else, including every
   // failure, the empty text. Blocking; safe on any thread (reads nothing of the component but its settings copy).
   std::string GetHtmlFromUri(const std::string& resource) const;
-  static std::string GetHtmlFromUri(const std::string& resource, int timeoutMs, std::stop_token stop = {});
+  static std::string GetHtmlFromUri(const std::string& resource, int timeoutMs, std::stop_token stop = {},
+                                    engine::NameResolver resolver = {});
 
   // Fetches the web time; `callback` always gets an answer: after the retries fail it gets the device's UTC time.
   static void GetServerTime(std::function<void(TimeData)> callback, int retries = 0);

@@ -17,6 +17,7 @@
 #include "engine/core/testing/LogCapture.h"
 #include "engine/core/testing/QuietOptions.h"
 #include "engine/math/DateTime.h"
+#include "engine/net/testing/HeldResolver.h"
 #include "engine/net/testing/LoopbackHttpServer.h"
 
 namespace {
@@ -244,6 +245,36 @@ TEST_F(NetworkManagerTest, CheckerStopsCleanlyAtQuitEvenMidRequest) {
   ctx.Quit();  // the held request is aborted; the thread is joined
   EXPECT_FALSE(monitor->IsCheckerRunning());
   EXPECT_EQ(monitor->CheckCount(), 0u) << "an aborted check stores no result";
+}
+
+// A name lookup the stop cannot cancel used to hold the quit for seconds; quitting and tearing down must not wait for
+// the resolver at all.
+TEST(NetworkManagerQuitTest, QuitAndTeardownDuringNameLookupsReturnAtOnce) {
+  engine::testing::HeldResolver held;
+  {
+    engine::Context ctx(engine::testing::QuietOptions());
+    engine::Context::Scope scope(ctx);
+    HalvernTools::NetworkSettings& s = NetworkManager::Settings();
+    s.internetCheckUrl = "http://check.test/";
+    s.timeServiceUrl = std::string("http://time.test") + kTimePath;
+    s.pingHost = "ping.test";
+    s.requestTimeoutMs = 3'600'000;
+    s.checkIntervalMs = 3'600'000;
+    s.resolver = held.resolver();
+
+    engine::Ref<NetworkManager> monitor = NetworkManager::Instance();
+    bool answered = false;
+    NetworkManager::GetServerTime([&](TimeData) { answered = true; });
+    ctx.Frame(1.0f / 60);  // starts the checker and the ping
+    ASSERT_TRUE(held.WaitForAsked(3)) << "the page check, the time request and the ping are looking up their hosts";
+
+    ctx.Quit();
+    EXPECT_FALSE(monitor->IsCheckerRunning());
+    EXPECT_EQ(held.answered(), 0) << "the quit returned without the resolver's answers";
+    EXPECT_FALSE(answered);
+  }
+  EXPECT_EQ(held.answered(), 0) << "so did the Context going away with the ping and the time request in flight";
+  // `held` releases the lookups and waits for them to end; nothing of the Context is left for them to touch.
 }
 
 }  // namespace
