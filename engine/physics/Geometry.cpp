@@ -428,6 +428,99 @@ Vector3 SnapToFace(const Vector3& dir, const Vector3& faceNormal) {
   return Dot(dir, faceNormal) > 0.99999f ? faceNormal : dir;
 }
 
+// ---- where a cast starts ----
+
+// The gap between a capsule (a sphere when a == b) and a convex shape, negative by the depth where they overlap;
+// `point` is the nearest point of the shape's surface and `normal` the way from it toward the capsule, zero where
+// that is undefined (the capsule's core on a round shape's core).
+float ConvexGap(const Shape& shape, const Vector3& a, const Vector3& b, float radius, Vector3& point,
+                Vector3& normal) {
+  if (shape.type == ShapeType::Box) {
+    const Vector3 la = shape.frame.ToLocal(a);
+    const Vector3 lb = shape.frame.ToLocal(b);
+    const Vector3& e = shape.halfExtents;
+    Vector3 own = la;
+    Vector3 q;
+    float d2 = 0.0f;
+    if ((lb - la).sqrMagnitude() <= 1e-12f) {
+      q = ClampToBox(la, e);
+      d2 = (la - q).sqrMagnitude();
+    } else {
+      d2 = SegmentBoxClosest(la, lb, e, own, q);
+    }
+    if (d2 > kTinyLength * kTinyLength) {
+      const float d = std::sqrt(d2);
+      point = shape.frame.ToWorld(q);
+      normal = shape.frame.DirToWorld((own - q) / d);
+      return d - radius;
+    }
+    // The core is on or in the box: out through the nearest face.
+    int axis = 0;
+    float depth = kInf;
+    for (int i = 0; i < 3; ++i) {
+      const float di = Get(e, i) - std::fabs(Get(own, i));
+      if (di < depth) {
+        depth = di;
+        axis = i;
+      }
+    }
+    const float sign = Get(own, axis) < 0.0f ? -1.0f : 1.0f;
+    Vector3 onFace = own;
+    Set(onFace, axis, sign * Get(e, axis));
+    point = shape.frame.ToWorld(onFace);
+    normal = shape.frame.DirToWorld(Axis(axis, sign));
+    return -depth - radius;
+  }
+  const bool sphere = shape.type == ShapeType::Sphere;
+  const Vector3 sa = sphere ? shape.frame.origin : shape.SegmentA();
+  const Vector3 sb = sphere ? shape.frame.origin : shape.SegmentB();
+  Vector3 own;
+  Vector3 other;
+  const float d = std::sqrt(ClosestPointsSegments(a, b, sa, sb, own, other));
+  normal = d > kTinyLength ? (own - other) / d : Vector3::zero();
+  point = other + normal * shape.radius;
+  return d - radius - shape.radius;
+}
+
+// A convex shape near a cast's start settles the cast: overlapped, it is ignored; touched, it is hit at distance 0
+// if the motion runs into it and never otherwise (the gap to a convex shape cannot shrink later when it does not
+// shrink at once). False when the start is clear and the sweep decides.
+bool SettledAtStart(const Shape& shape, const Vector3& a, const Vector3& b, float radius, const Vector3& dir, Hit& hit,
+                    bool& hits) {
+  const float reach = radius + kTouchDistance;
+  if (shape.type == ShapeType::Box) {
+    const Vector3 la = shape.frame.ToLocal(a);
+    const Vector3 lb = shape.frame.ToLocal(b);
+    const Vector3 grow(reach, reach, reach);
+    if (!BoxesMeet(Vector3::Min(la, lb) - grow, Vector3::Max(la, lb) + grow, -shape.halfExtents, shape.halfExtents))
+      return false;
+  }
+  Vector3 point;
+  Vector3 normal;
+  const float gap = ConvexGap(shape, a, b, radius, point, normal);
+  if (gap > kTouchDistance) return false;
+  hits = gap >= -kTouchDistance && Dot(dir, normal) < 0.0f;
+  if (hits) {
+    hit.distance = 0.0f;
+    hit.point = point;
+    hit.normal = normal;
+  }
+  return true;
+}
+
+// The same for one mesh triangle with face normal n, from the closest points of the cast's core and of the triangle:
+// true when the triangle settles the cast, with `hits` and the contact normal when it is met at once.
+bool TriangleSettledAtStart(const Vector3& own, const Vector3& onTriangle, float radius, const Vector3& n,
+                            const Vector3& dir, bool& hits, Vector3& contact) {
+  const Vector3 m = own - onTriangle;
+  const float reach = radius + kTouchDistance;
+  if (m.sqrMagnitude() > reach * reach) return false;
+  const float d = m.magnitude();
+  contact = d > kTinyLength ? SnapToFace(m / d, n) : n;
+  hits = d - radius >= -kTouchDistance && Dot(dir, n) < 0.0f && Dot(dir, contact) < 0.0f;
+  return true;
+}
+
 }  // namespace
 
 // ---- public building blocks ----
@@ -650,6 +743,9 @@ bool Raycast(const Shape& shape, const Vector3& origin, const Vector3& dir, floa
 
 bool SphereCast(const Shape& shape, const Vector3& origin, float radius, const Vector3& dir, float maxDistance,
                 Hit& hit) {
+  bool settled = false;
+  if (shape.type != ShapeType::Mesh && SettledAtStart(shape, origin, origin, radius, dir, hit, settled))
+    return settled;
   float t = 0.0f;
   switch (shape.type) {
     case ShapeType::Sphere: {
@@ -665,7 +761,6 @@ bool SphereCast(const Shape& shape, const Vector3& origin, float radius, const V
       const Vector3 a = shape.SegmentA();
       const Vector3 b = shape.SegmentB();
       const float rr = radius + shape.radius;
-      if ((origin - ClosestPointOnSegment(origin, a, b)).sqrMagnitude() <= rr * rr) return false;
       if (!RayCapsule(origin, dir, a, b, rr, t) || t > maxDistance) return false;
       const Vector3 c = origin + dir * t;
       const Vector3 q = ClosestPointOnSegment(c, a, b);
@@ -678,7 +773,6 @@ bool SphereCast(const Shape& shape, const Vector3& origin, float radius, const V
       const Vector3 o = shape.frame.ToLocal(origin);
       const Vector3 d = shape.frame.DirToLocal(dir);
       const Vector3& e = shape.halfExtents;
-      if (SqrDistanceToBox(o, e) <= radius * radius) return false;
       if (!RayRoundedBox(o, d, e, radius, maxDistance, t) || t > maxDistance) return false;
       const Vector3 c = o + d * t;
       const Vector3 q = ClampToBox(c, e);
@@ -695,12 +789,23 @@ bool SphereCast(const Shape& shape, const Vector3& origin, float radius, const V
       float best = kInf;
       Vector3 bestPt;
       Vector3 bestN;
+      const float reach = radius + kTouchDistance;
       shape.mesh->QuerySweep(
-          o, o + d * maxDistance, Vector3(radius, radius, radius),
+          o, o + d * maxDistance, Vector3(reach, reach, reach),
           [&](const Vector3& a, const Vector3& b, const Vector3& c) {
             const Vector3 n = TriangleNormal(a, b, c);
             if (n.sqrMagnitude() == 0.0f) return;
-            if ((ClosestPointOnTriangle(o, a, b, c) - o).sqrMagnitude() <= radius * radius) return;
+            const Vector3 nearest = ClosestPointOnTriangle(o, a, b, c);
+            bool atOnce = false;
+            Vector3 contact;
+            if (TriangleSettledAtStart(o, nearest, radius, n, d, atOnce, contact)) {
+              if (atOnce && best > 0.0f) {
+                best = 0.0f;
+                bestPt = nearest;
+                bestN = contact;
+              }
+              return;
+            }
             float tt = 0.0f;
             if (!SweepSphereTriangle(o, d, radius, a, b, c, n, tt) || tt > maxDistance || tt >= best) return;
             const Vector3 centre = o + d * tt;
@@ -722,12 +827,14 @@ bool SphereCast(const Shape& shape, const Vector3& origin, float radius, const V
 
 bool CapsuleCast(const Shape& shape, const Vector3& a, const Vector3& b, float radius, const Vector3& dir,
                  float maxDistance, Hit& hit) {
+  bool settled = false;
+  if (shape.type != ShapeType::Mesh && SettledAtStart(shape, a, b, radius, dir, hit, settled))
+    return settled;
   float t = 0.0f;
   switch (shape.type) {
     case ShapeType::Sphere: {
       const Vector3 c = shape.frame.origin;
       const float rr = radius + shape.radius;
-      if ((c - ClosestPointOnSegment(c, a, b)).sqrMagnitude() <= rr * rr) return false;
       if (!RayCapsule(c, -dir, a, b, rr, t) || t > maxDistance) return false;
       const Vector3 q = ClosestPointOnSegment(c, a + dir * t, b + dir * t);
       hit.distance = t;
@@ -741,7 +848,6 @@ bool CapsuleCast(const Shape& shape, const Vector3& a, const Vector3& b, float r
       const float rr = radius + shape.radius;
       Vector3 c1;
       Vector3 c2;
-      if (ClosestPointsSegments(a, b, c, d, c1, c2) <= rr * rr) return false;
       if (!SweepCapsuleSegment(a, b, c, d, rr, dir, t) || t > maxDistance) return false;
       ClosestPointsSegments(a + dir * t, b + dir * t, c, d, c1, c2);
       hit.distance = t;
@@ -759,8 +865,6 @@ bool CapsuleCast(const Shape& shape, const Vector3& a, const Vector3& b, float r
       if (!swept.Meets(-e, e)) return false;
       Vector3 segPt;
       Vector3 boxPt;
-      const SweptBox start(la, lb, d, 0.0f, radius);
-      if (start.Meets(-e, e) && SegmentBoxClosest(la, lb, e, segPt, boxPt) <= radius * radius) return false;
       float best = kInf;
       float th = 0.0f;
       if (RayRoundedBox(la, d, e, radius, maxDistance, th)) best = std::min(best, th);
@@ -794,8 +898,9 @@ bool CapsuleCast(const Shape& shape, const Vector3& a, const Vector3& b, float r
       const Vector3 lb = shape.frame.ToLocal(b);
       const Vector3 d = shape.frame.DirToLocal(dir);
       const Vector3 mid = (la + lb) * 0.5f;
+      const float reach = radius + kTouchDistance;
       const Vector3 half = Vector3(std::fabs(lb.x - la.x), std::fabs(lb.y - la.y), std::fabs(lb.z - la.z)) * 0.5f +
-                           Vector3(radius, radius, radius);
+                           Vector3(reach, reach, reach);
       float best = kInf;
       Vector3 bestPt;
       Vector3 bestN;
@@ -805,7 +910,17 @@ bool CapsuleCast(const Shape& shape, const Vector3& a, const Vector3& b, float r
             if (n.sqrMagnitude() == 0.0f || Dot(d, n) >= 0.0f) return;
             Vector3 sp;
             Vector3 tp;
-            if (SegmentTriangleClosest(la, lb, p0, p1, p2, n, sp, tp) <= radius * radius) return;
+            SegmentTriangleClosest(la, lb, p0, p1, p2, n, sp, tp);
+            bool atOnce = false;
+            Vector3 contact;
+            if (TriangleSettledAtStart(sp, tp, radius, n, d, atOnce, contact)) {
+              if (atOnce && best > 0.0f) {
+                best = 0.0f;
+                bestPt = tp;
+                bestN = contact;
+              }
+              return;
+            }
             float tt = kInf;
             float th = 0.0f;
             if (SweepSphereTriangle(la, d, radius, p0, p1, p2, n, th)) tt = std::min(tt, th);
@@ -831,6 +946,16 @@ bool CapsuleCast(const Shape& shape, const Vector3& a, const Vector3& b, float r
 }
 
 // ---- overlaps ----
+
+bool OverlapsSphereBeyondTouch(const Shape& shape, const Vector3& centre, float radius) {
+  if (shape.type == ShapeType::Mesh) {
+    const float inner = radius - kTouchDistance;
+    return inner > 0.0f && OverlapsSphere(shape, centre, inner);
+  }
+  Vector3 point;
+  Vector3 normal;
+  return ConvexGap(shape, centre, centre, radius, point, normal) < -kTouchDistance;
+}
 
 bool OverlapsSphere(const Shape& shape, const Vector3& centre, float radius) {
   switch (shape.type) {

@@ -67,13 +67,21 @@ Vector3 ClosestPoint(const Shape& shape, const Vector3& p);
 // triangles are hit from their front only. `dir` is unit length.
 bool Raycast(const Shape& shape, const Vector3& origin, const Vector3& dir, float maxDistance, Hit& hit);
 
-// A sphere moved from `origin` along unit `dir`. Parts it overlaps at the start (the whole convex shape, or single
-// mesh triangles) are not reported; mesh triangles block only motion against their front.
+// A cast that starts within this distance of a surface, on either side of it, touches the surface rather than
+// overlapping it: whatever is put to rest against a surface (a sphere bounced one radius off it) lies there only to
+// within rounding.
+inline constexpr float kTouchDistance = 1e-4f;
+
+// A sphere moved from `origin` along unit `dir`. A part it touches at the start (the whole convex shape, or single
+// mesh triangles) is hit at distance 0 when the sphere moves into it and never when it moves away or along it; parts
+// it overlaps deeper at the start are not reported. Mesh triangles block only motion against their front.
 bool SphereCast(const Shape& shape, const Vector3& origin, float radius, const Vector3& dir, float maxDistance,
                 Hit& hit);
 // The same for a capsule with end-sphere centres a and b.
 bool CapsuleCast(const Shape& shape, const Vector3& a, const Vector3& b, float radius, const Vector3& dir,
                  float maxDistance, Hit& hit);
+// The sphere overlaps the shape (any one mesh triangle, either side) deeper than kTouchDistance.
+bool OverlapsSphereBeyondTouch(const Shape& shape, const Vector3& centre, float radius);
 
 // Touching counts as overlapping.
 bool OverlapsSphere(const Shape& shape, const Vector3& centre, float radius);

@@ -141,8 +141,9 @@ bool Physics::SphereCast(const Vector3& origin, float radius, const Vector3& dir
                       [&](const PhysicsWorld::Candidate& cand) {
                         const ColliderState* s = w.StateOf(*cand.collider);
                         if (!Accept(*s, layerMask, triggers)) return;
-                        // What the sphere already overlaps where it starts is not in its way.
-                        if (geom::OverlapsSphere(*cand.shape, origin, radius)) return;
+                        // What the sphere already overlaps where it starts is not in its way; what it only
+                        // touches is, when it moves into it.
+                        if (geom::OverlapsSphereBeyondTouch(*cand.shape, origin, radius)) return;
                         geom::Hit h;
                         if (!geom::SphereCast(*cand.shape, origin, radius, d, dist, h)) return;
                         const Found f{s, h};

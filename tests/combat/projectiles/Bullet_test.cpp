@@ -97,6 +97,26 @@ INSTANTIATE_TEST_SUITE_P(Cases, BulletNoBounce,
                                            NoBounceCase{"NotAReflectLayer", 3, true, kPlayer}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(BulletTest, ABulletRestingAgainstAThinWallHitsItWhenFiredIntoIt) {
+  // One radius off a 0.4 m wall, as a bounce leaves it: a step at 50 m/s is longer than the wall is thick.
+  ProjectileJournal journal;
+  journal.Watch();
+  MakeBox("Thin", kWall, engine::Vector3(5.2f, 0.0f, 0.0f), engine::Vector3(0.4f, 4.0f, 4.0f));
+  engine::Ref<Projectile_AssaultRifleBullet> into = MakeBullet(0, true, engine::Vector3(4.9f, 0.0f, 0.0f));
+  Fire(*into, engine::Vector3(1.0f, 0.0f, 0.0f), nullptr);
+  engine::Ref<Projectile_AssaultRifleBullet> away = MakeBullet(0, true, engine::Vector3(4.9f, 0.0f, 2.0f));
+  Fire(*away, engine::Vector3(-1.0f, 0.0f, 0.0f), nullptr);
+  ctx.Frame(kStep);
+  ASSERT_EQ(journal.hits.size(), 1u);
+  EXPECT_NEAR(journal.hitPoints[0].x, 5.0f, 1e-4f);
+  ASSERT_TRUE(into);
+  EXPECT_NEAR(into->transform().position().x, 4.9f, 1e-4f);
+  EXPECT_TRUE(into->_motor->IsLastFrame());
+  // The one leaving the wall is not held by it.
+  ASSERT_TRUE(away);
+  EXPECT_NEAR(away->transform().position().x, 3.9f, 1e-4f);
+}
+
 TEST_F(BulletTest, ReflectionBudgetRunsOutAfterMaxReflects) {
   // A corridor of two walls: two bounces, then the third hit ends it.
   ProjectileJournal journal;

@@ -186,6 +186,22 @@ TEST_F(MotorTest, DepenetrationPushesOutWithoutAddingVelocity) {
   EXPECT_TRUE(e.motor->Velocity().Equals(Vector3::zero()));
 }
 
+TEST_F(MotorTest, ACapsuleStartingAgainstAWallIsStoppedByIt) {
+  // With nothing to push it off first, the step's sweep starts touching the wall and must still be stopped by it,
+  // while walking away is free.
+  const float touching = 10.0f - 0.5f;
+  Character c = Spawn("Hero", {touching, KinematicCharacterMotor::CollisionOffset, 0});
+  Character d = Spawn("Back", {touching, KinematicCharacterMotor::CollisionOffset, 5});
+  c.motor->MaxDecollisionIterations = 0;
+  d.motor->MaxDecollisionIterations = 0;
+  c.controller->velocity = {3, 0, 0};
+  d.controller->velocity = {-3, 0, 0};
+  Step(50);
+  EXPECT_LE(c.Position().x, touching + 1e-4f);
+  EXPECT_TRUE(c.motor->Velocity().Equals(Vector3::zero()));
+  EXPECT_NEAR(d.Position().x, touching - 3.0f, 1e-3f);
+}
+
 TEST_F(MotorTest, ADisabledMotorIsNotSteppedAndItsCapsuleDoesNotCollide) {
   Calls calls;
   Character walker = Spawn("Walker", {-5, 0, 0});

@@ -116,7 +116,6 @@ INSTANTIATE_TEST_SUITE_P(
         CastCase{"BoxEdge", BoxAt({5, 0, 0}, {1, 1, 1}), {0, 1.25f, 0}, {1, 0, 0}, 0.5f, true,
                  4.0f - std::sqrt(0.25f - 0.0625f), {-std::sqrt(0.75f), 0.5f, 0}},
         CastCase{"BoxMissedBeside", BoxAt({5, 0, 0}, {1, 1, 1}), {0, 1.6f, 0}, {1, 0, 0}, 0.5f, false, 0, {}},
-        CastCase{"StartsTouchingBox", BoxAt({5, 0, 0}, {1, 1, 1}), {3.5f, 0, 0}, {1, 0, 0}, 0.5f, false, 0, {}},
         CastCase{"StartsInsideBox", BoxAt({5, 0, 0}, {1, 1, 1}), {5, 0, 0}, {1, 0, 0}, 0.5f, false, 0, {}},
         CastCase{"RotatedBox", BoxAt({5, 0, 0}, {1, 1, 1}, Quaternion::Euler(0, 45, 0)), {0, 0, 0}, {1, 0, 0},
                  0.5f, true, 4.5f - std::sqrt(2.0f), {-1, 0, 0}},
@@ -124,6 +123,97 @@ INSTANTIATE_TEST_SUITE_P(
         CastCase{"CapsuleSide", CapsuleAt({4, 0, 0}, 0.5f, 1), {0, 0.5f, 0}, {1, 0, 0}, 0.5f, true, 3.0f,
                  {-1, 0, 0}}),
     [](const ::testing::TestParamInfo<CastCase>& info) { return std::string(info.param.name); });
+
+// Casts that start at a surface: within the touch distance on either side they hit it at once when they move into
+// it and never when they leave or slide along it; deeper in, the shape is overlapped and ignored.
+struct TouchCase {
+  const char* name;
+  Shape target;
+  Vector3 a;
+  Vector3 b;  // equal to a: a sphere cast
+  Vector3 dir;
+  float radius;
+  bool hits;
+  float distance;
+  Vector3 normal;
+};
+
+void PrintTo(const TouchCase& c, std::ostream* os) { *os << c.name; }
+
+const Quad kQuad;
+
+Shape QuadMesh() {
+  Shape s;
+  s.type = ShapeType::Mesh;
+  s.mesh = &kQuad;
+  return s;
+}
+
+class StartingCasts : public ::testing::TestWithParam<TouchCase> {};
+
+TEST_P(StartingCasts, HitAtOnceOnlyWhenMovingIn) {
+  const TouchCase& c = GetParam();
+  const Vector3 dir = c.dir.normalized();
+  Hit h;
+  const bool hit = c.a == c.b ? SphereCast(c.target, c.a, c.radius, dir, 5, h)
+                              : CapsuleCast(c.target, c.a, c.b, c.radius, dir, 5, h);
+  ASSERT_EQ(hit, c.hits);
+  if (!hit) return;
+  EXPECT_NEAR(h.distance, c.distance, 1e-5f);
+  EXPECT_NEAR(Vector3::Distance(h.normal, c.normal), 0.0f, 1e-5f);
+  EXPECT_NEAR(Vector3::Distance(ClosestPoint(c.target, h.point), h.point), 0.0f, 1e-5f) << "on the surface";
+}
+
+const Shape kCube = BoxAt({5, 0, 0}, {1, 1, 1});
+const Shape kWall = BoxAt({10.5f, 1.5f, 0}, {0.5f, 1.5f, 11});
+const Shape kFloor = BoxAt({0, -0.5f, 0}, {20, 0.5f, 20});
+const float kDiag = 0.5f / std::sqrt(2.0f);
+
+INSTANTIATE_TEST_SUITE_P(
+    Geometry, StartingCasts,
+    ::testing::Values(
+        TouchCase{"SphereOnBoxFaceMovingIn", kCube, {3.5f, 0, 0}, {3.5f, 0, 0}, {1, 0, 0}, 0.5f, true, 0, {-1, 0, 0}},
+        TouchCase{"SphereOnBoxFaceObliquelyIn", kCube, {3.5f, 0, 0}, {3.5f, 0, 0}, {1, 0, 1}, 0.5f, true, 0,
+                  {-1, 0, 0}},
+        TouchCase{"SphereOnBoxFaceMovingAway", kCube, {3.5f, 0, 0}, {3.5f, 0, 0}, {-1, 0, 0}, 0.5f, false, 0, {}},
+        TouchCase{"SphereOnBoxFaceSliding", kCube, {3.5f, 0, 0}, {3.5f, 0, 0}, {0, 1, 0}, 0.5f, false, 0, {}},
+        TouchCase{"SphereJustOffBoxFace", kCube, {3.49995f, 0, 0}, {3.49995f, 0, 0}, {1, 0, 0}, 0.5f, true, 0,
+                  {-1, 0, 0}},
+        TouchCase{"SphereJustIntoBoxFace", kCube, {3.50005f, 0, 0}, {3.50005f, 0, 0}, {1, 0, 0}, 0.5f, true, 0,
+                  {-1, 0, 0}},
+        TouchCase{"SphereClearOfBoxFace", kCube, {3.499f, 0, 0}, {3.499f, 0, 0}, {1, 0, 0}, 0.5f, true, 0.001f,
+                  {-1, 0, 0}},
+        TouchCase{"SphereOverlappingBoxFace", kCube, {3.501f, 0, 0}, {3.501f, 0, 0}, {1, 0, 0}, 0.5f, false, 0, {}},
+        TouchCase{"SphereOnBoxEdge", kCube, {6 + kDiag, 1 + kDiag, 0}, {6 + kDiag, 1 + kDiag, 0}, {-1, 0, 0}, 0.5f,
+                  true, 0, {std::sqrt(0.5f), std::sqrt(0.5f), 0}},
+        TouchCase{"PointOnBoxFace", kCube, {4, 0.5f, 0}, {4, 0.5f, 0}, {1, 0, 0}, 0.0f, true, 0, {-1, 0, 0}},
+        TouchCase{"SphereOnSphere", SphereAt({0, 0, 2}, 1), {0, 0, 0.5f}, {0, 0, 0.5f}, {0, 0, 1}, 0.5f, true, 0,
+                  {0, 0, -1}},
+        TouchCase{"SphereLeavingSphere", SphereAt({0, 0, 2}, 1), {0, 0, 0.5f}, {0, 0, 0.5f}, {0, 0, -1}, 0.5f, false,
+                  0, {}},
+        TouchCase{"SphereOnCapsuleSide", CapsuleAt({1, 0, 0}, 0.5f, 1), {0, 0.5f, 0}, {0, 0.5f, 0}, {1, 0, 0}, 0.5f,
+                  true, 0, {-1, 0, 0}},
+        TouchCase{"SphereOnMeshFront", QuadMesh(), {0, 0.5f, 0}, {0, 0.5f, 0}, {0, -1, 0}, 0.5f, true, 0, {0, 1, 0}},
+        TouchCase{"SphereLeavingMeshFront", QuadMesh(), {0, 0.5f, 0}, {0, 0.5f, 0}, {0, 1, 0}, 0.5f, false, 0, {}},
+        TouchCase{"SphereOnMeshBack", QuadMesh(), {0, -0.5f, 0}, {0, -0.5f, 0}, {0, 1, 0}, 0.5f, false, 0, {}},
+        TouchCase{"CapsuleOnWallMovingIn", kWall, {9.5f, 0.5f, 0}, {9.5f, 1.5f, 0}, {1, 0, 0}, 0.5f, true, 0,
+                  {-1, 0, 0}},
+        TouchCase{"CapsuleOnWallMovingAway", kWall, {9.5f, 0.5f, 0}, {9.5f, 1.5f, 0}, {-1, 0, 0}, 0.5f, false, 0, {}},
+        TouchCase{"CapsuleJustIntoWall", kWall, {9.50005f, 0.5f, 0}, {9.50005f, 1.5f, 0}, {1, 0, 0}, 0.5f, true, 0,
+                  {-1, 0, 0}},
+        TouchCase{"CapsuleOverlappingWall", kWall, {9.6f, 0.5f, 0}, {9.6f, 1.5f, 0}, {1, 0, 0}, 0.5f, false, 0, {}},
+        TouchCase{"CapsuleWalkingAlongFloor", kFloor, {0, 0.5f, 0}, {0, 1.5f, 0}, {1, 0, 0}, 0.5f, false, 0, {}},
+        TouchCase{"CapsulePressingIntoFloor", kFloor, {0, 0.5f, 0}, {0, 1.5f, 0}, {1, -0.1f, 0}, 0.5f, true, 0,
+                  {0, 1, 0}},
+        TouchCase{"CapsuleOnCapsule", CapsuleAt({1, 1, 0}, 0.5f, 0.5f), {0, 0.5f, 0}, {0, 1.5f, 0}, {1, 0, 0}, 0.5f,
+                  true, 0, {-1, 0, 0}},
+        TouchCase{"CapsuleOnSphere", SphereAt({0, 3, 0}, 1), {0, 0.5f, 0}, {0, 1.5f, 0}, {0, 1, 0}, 0.5f, true, 0,
+                  {0, -1, 0}},
+        TouchCase{"CapsuleLyingOnMesh", QuadMesh(), {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0, -1, 0}, 0.5f, true, 0,
+                  {0, 1, 0}},
+        TouchCase{"CapsuleLyingOnMeshSliding", QuadMesh(), {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {1, 0, 0}, 0.5f, false,
+                  0, {}}),
+    [](const ::testing::TestParamInfo<TouchCase>& info) { return std::string(info.param.name); });
 
 TEST(Geometry, CapsuleCastsStopAtTheFirstContact) {
   Hit h;

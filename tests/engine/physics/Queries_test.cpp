@@ -108,6 +108,29 @@ TEST_F(QueryTest, SphereCastStartingInsideAWallIgnoresIt) {
   EXPECT_FALSE(Physics::SphereCast({0, 1, 0}, 0.5f, {1, 0, 0}, hit, 9.4f));
 }
 
+TEST_F(QueryTest, SphereCastStartingAtASurfaceHitsItAtOnceWhenMovingIn) {
+  RaycastHit hit;
+  // Resting on the floor and pressing into it: the floor at distance 0, not the wall beyond it.
+  ASSERT_TRUE(Physics::SphereCast({0, 0.25f, 0}, 0.25f, Vector3(0, -1, 1).normalized(), hit));
+  EXPECT_EQ(hit.gameObject(), floor);
+  EXPECT_EQ(hit.distance, 0.0f);
+  EXPECT_TRUE(hit.normal.Equals({0, 1, 0}));
+  EXPECT_TRUE(hit.point.Equals({0, 0, 0}));
+  // Leaving it: nothing.
+  EXPECT_FALSE(Physics::SphereCast({0, 0.25f, 0}, 0.25f, {0, 1, 0}, hit, 2.0f));
+  // A level mesh the sphere rests on is in the way too, though the sphere touches it.
+  auto plate = Object("Plate", {0, 0, 0}, kGround);
+  plate->AddComponent<MeshCollider>()->SetMesh({{-1, 1, -1}, {-1, 1, 1}, {1, 1, 1}, {1, 1, -1}}, {0, 1, 2, 0, 2, 3});
+  Physics::SyncTransforms();
+  ASSERT_TRUE(Physics::SphereCast({0, 1.25f, 0}, 0.25f, {0, -1, 0}, hit));
+  EXPECT_EQ(hit.gameObject(), plate);
+  EXPECT_EQ(hit.distance, 0.0f);
+  // Sunk into it deeper than a touch: the whole mesh is out of the way and the floor below is met.
+  ASSERT_TRUE(Physics::SphereCast({0, 1.2f, 0}, 0.25f, {0, -1, 0}, hit));
+  EXPECT_EQ(hit.gameObject(), floor);
+  EXPECT_NEAR(hit.distance, 0.95f, 1e-5f);
+}
+
 TEST_F(QueryTest, ChecksOverlapsClosestPointsAndBounds) {
   auto crate = Box("Crate", {2, 0.5f, 2}, {1, 1, 1}, kWall);
   auto ball = Sphere("Ball", {-2, 0.5f, -2}, 0.5f);
