@@ -49,9 +49,7 @@ void ProjectileProcessor_WallReflection::OnHit(engine::Vector3& velocity, engine
     const engine::Vector3 d = velocity.normalized();
     const engine::Vector3 mirrored = (d - hit.normal * (2.0f * engine::Vector3::Dot(d, hit.normal))).normalized();
     velocity = mirrored * speed * settings.ReflectMultiplier;
-    // Bouncing and rolling along a floor are no ricochets: a grenade meets the ground at every step while it rolls,
-    // and would run out long before its fuse. Only the other surfaces use up the budget.
-    if (engine::Vector3::Dot(hit.normal, engine::Vector3::up()) < kFloorNormalUp) --_maxReflects;
+    --_maxReflects;
     bounced = true;
   } else {
     velocity = engine::Vector3::zero();

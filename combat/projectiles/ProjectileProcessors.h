@@ -36,12 +36,10 @@ class ProjectileProcessor_CurvedVelocity : public ProjectileProcessorModule {
                            float fixedDeltaTime) override;
 };
 
-// Bounces off reflect layers while bounces remain; any other hit rests the sphere on the surface and ends it. A
-// bounce off a floor (a normal at least this far up) leaves the count as it is.
+// Bounces off reflect layers while bounces remain, floors and walls alike; any other hit rests the sphere on the
+// surface and ends it.
 class ProjectileProcessor_WallReflection : public ProjectileProcessorModule {
  public:
-  static constexpr float kFloorNormalUp = 0.5f;
-
   ProjectileProcessor_WallReflection(ProjectileFramework* context, int maxReflects)
       : ProjectileProcessorModule(context), _maxReflects(maxReflects) {}
   void OnHit(engine::Vector3& velocity, engine::Vector3& position, const engine::RaycastHit& hit,

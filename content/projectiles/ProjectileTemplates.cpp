@@ -2,6 +2,7 @@
 // the motor; only the grenade lets physics take it over when slow), sensors as triggers on the trigger layer.
 #include "content/projectiles/ProjectileTemplates.h"
 
+#include <cmath>
 #include <string>
 
 #include "app/settings/GameSharedSettings.h"
@@ -117,8 +118,6 @@ const engine::AutoRegistrar registerProjectiles([](engine::Context&) {
 
   engine::Templates::Register(std::string(Grenade), [](engine::GameObject& root) {
     engine::Ref<Projectile_Grenade> grenade = BuildProjectile<Projectile_Grenade>(root, 0.15f, true);
-    // Wall bounces; the floor it bounces and rolls on costs none.
-    grenade->MaxReflects = 3;
     ProjectileSharedSettings& s = grenade->SharedSettings;
     s.Speed(15.0f);
     s.Drag = 0.1f;
@@ -126,7 +125,12 @@ const engine::AutoRegistrar registerProjectiles([](engine::Context&) {
     s.Damage = 1.0f;
     s.PushForce = 6.0f;
     s.ReflectMultiplier = 0.5f;
+    s.ReflectHitDelayForgiveness = 0.1f;
     s.ReflectLayers = engine::LayerMask::GetMask("Wall", "Ground");
+    // Every bounce uses one up, off the floor too, and a grenade rolling on the floor meets it at nearly every
+    // step; with none left it would stop there and vanish before its fuse. The reflection handles at most one hit
+    // per forgiveness window: this is twice what the whole fuse can use.
+    grenade->MaxReflects = 2 * static_cast<int>(std::ceil(grenade->detonateDelay / s.ReflectHitDelayForgiveness));
     grenade->HitLayers = engine::LayerMask::GetMask("Wall") | Sides().enemy;
     grenade->RadiusSphere = AddTrigger(root, "BlastRadius", 4.0f);
     grenade->OnValidate();

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "combat/projectiles/ProjectileMotorController.h"
+#include "combat/projectiles/ProjectileProcessors.h"
+#include "combat/projectiles/Projectile_Grenade.h"
 #include "combat/projectiles/Projectile_Landmine.h"
 #include "combat/projectiles/TurretWeaponController.h"
 #include "combat/weapons/PlayerInventoryItemSpawner.h"
@@ -48,6 +50,28 @@ class ArenaUtilitiesTest : public ArenaFixture {
     return found;
   }
 };
+
+TEST_F(ArenaUtilitiesTest, AThrownGrenadeBouncesAndRollsOnTheFloorUntilItsFuse) {
+  engine::Ref<PlayerController> thrower = mode->Spawn(1, Vector3(0.0f, 0.0f, -8.0f), Vector3::forward());
+  StartRound();
+  ThrowUtility(thrower, Vector3::forward());
+  Seconds(kStep);
+  const std::vector<engine::Ref<Projectile_Grenade>> grenades = Live<Projectile_Grenade>();
+  ASSERT_EQ(grenades.size(), 1u);
+  engine::Ref<Projectile_Grenade> grenade = grenades.front();
+  auto* reflection = dynamic_cast<ProjectileProcessor_WallReflection*>((*grenade->Processors)->Modules[5].get());
+  ASSERT_NE(reflection, nullptr);
+  const int budget = reflection->_maxReflects;
+
+  // Its floor contacts use up bounces, but not all of them before it goes off.
+  Seconds(4.8f);
+  ASSERT_TRUE(grenade);
+  EXPECT_LT(grenade->transform().position().y, 0.3f);
+  EXPECT_LT(reflection->_maxReflects, budget - 10);
+  EXPECT_GT(reflection->_maxReflects, 0);
+  Seconds(0.4f);
+  EXPECT_FALSE(grenade);
+}
 
 TEST_F(ArenaUtilitiesTest, AnEnemyWalkingOverALaidMineIsKilled) {
   engine::Ref<PlayerController> miner = mode->Spawn(1, Vector3(0.0f, 0.0f, -8.0f), Vector3::forward());

@@ -131,40 +131,32 @@ TEST_F(BulletTest, ReflectionBudgetRunsOutAfterMaxReflects) {
   EXPECT_EQ(journal.destroyed, 1);
 }
 
-TEST_F(BulletTest, FloorBouncesLeaveTheBudgetButNeedOne) {
-  // Dropped onto a reflecting floor under gravity: it bounces again and again on one reflection; with none it
-  // ends on the floor as on any surface.
+TEST_F(BulletTest, FloorBouncesUseUpTheBudgetLikeAnyOther) {
+  // Dropped onto a reflecting floor under gravity: two bounces, then the third landing ends it on the floor.
+  ProjectileJournal journal;
+  journal.Watch();
   MakeBox("Floor", kGround, engine::Vector3(0.0f, -1.5f, 0.0f), engine::Vector3(20.0f, 1.0f, 20.0f));
-  auto drop = [&](int maxReflects) {
-    return MakeProjectile<Projectile_AssaultRifleBullet>(
-        engine::Vector3(0.0f, 0.0f, 0.0f), 0.1f, 1 << kGround, [&](Projectile_AssaultRifleBullet& b) {
-          b.MaxReflects = maxReflects;
-          b.SharedSettings.UseReflect = true;
-          b.SharedSettings.ReflectLayers = 1 << kGround;
-          b.SharedSettings.ReflectMultiplier = 0.9f;
-          b.SharedSettings.Speed(5.0f);
-          b.SharedSettings.Gravity = -30.0f;
-        });
-  };
-  engine::Ref<Projectile_AssaultRifleBullet> bouncing = drop(1);
-  Fire(*bouncing, engine::Vector3(0.0f, -1.0f, 0.0f), nullptr);
+  engine::Ref<Projectile_AssaultRifleBullet> bullet = MakeProjectile<Projectile_AssaultRifleBullet>(
+      engine::Vector3(0.0f, 0.0f, 0.0f), 0.1f, 1 << kGround, [&](Projectile_AssaultRifleBullet& b) {
+        b.MaxReflects = 2;
+        b.SharedSettings.UseReflect = true;
+        b.SharedSettings.ReflectLayers = 1 << kGround;
+        b.SharedSettings.ReflectMultiplier = 0.9f;
+        b.SharedSettings.Speed(5.0f);
+        b.SharedSettings.Gravity = -30.0f;
+      });
+  Fire(*bullet, engine::Vector3(0.0f, -1.0f, 0.0f), nullptr);
   int bounces = 0;
-  for (int i = 0; i < 100 && bouncing; ++i) {
-    const float before = bouncing->_motor->Velocity().y;
+  for (int i = 0; i < 200 && bullet; ++i) {
+    const float before = bullet->_motor->Velocity().y;
     ctx.Frame(kStep);
-    if (bouncing && before < 0.0f && bouncing->_motor->Velocity().y > 0.0f) ++bounces;
+    if (bullet && before < 0.0f && bullet->_motor->Velocity().y > 0.0f) ++bounces;
   }
-  EXPECT_GE(bounces, 3);
-  ASSERT_TRUE(bouncing);
-  auto* reflection =
-      dynamic_cast<ProjectileProcessor_WallReflection*>((*bouncing->Processors)->Modules.back().get());
-  ASSERT_NE(reflection, nullptr);
-  EXPECT_EQ(reflection->_maxReflects, 1);
-
-  engine::Ref<Projectile_AssaultRifleBullet> spent = drop(0);
-  Fire(*spent, engine::Vector3(0.0f, -1.0f, 0.0f), nullptr);
-  Run(0.3f);
-  EXPECT_FALSE(spent);
+  EXPECT_EQ(bounces, 2);
+  EXPECT_FALSE(bullet);
+  EXPECT_EQ(journal.hits.size(), 3u) << "leaving the floor after a bounce meets nothing";
+  ASSERT_EQ(journal.hitPoints.size(), 3u);
+  EXPECT_NEAR(journal.hitPoints[2].y, -1.0f, 1e-4f);
 }
 
 TEST_F(BulletTest, GravityAndDragShapeOneStep) {

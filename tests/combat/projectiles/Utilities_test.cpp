@@ -104,18 +104,30 @@ TEST_F(UtilityTest, SlowGrenadeOnTheGroundSwitchesToRigidBodyAfterHalfASecond) {
   EXPECT_FALSE(grenade->_motor->CollisionSphere()->isTrigger());
 }
 
-TEST_F(UtilityTest, AGrenadeRollingAcrossTheFloorStillGoesOffOnItsFuse) {
+// A grenade that lands, bounces and rolls along the floor touches it at nearly every step, and each handled contact
+// (one per forgiveness window) uses up a bounce: only a budget for the whole fuse lets it go off.
+struct RollingCase {
+  const char* name;
+  int maxReflects;
+  bool goesOff;
+};
+
+class RollingGrenade : public UtilityTest, public ::testing::WithParamInterface<RollingCase> {};
+
+TEST_P(RollingGrenade, GoesOffOnItsFuseOnlyWithBouncesToLast) {
+  const RollingCase& c = GetParam();
   match_test::Character target = Tough("Target", 2, engine::Vector3(3.5f, 0.0f, 2.0f));
   engine::Ref<Projectile_Grenade> grenade = MakeProjectile<Projectile_Grenade>(
-      engine::Vector3(0.0f, -0.4f, 0.0f), 0.15f, (1 << kWall) | (1 << kGround), [](Projectile_Grenade& g) {
+      engine::Vector3(0.0f, -0.4f, 0.0f), 0.15f, (1 << kWall) | (1 << kGround), [&](Projectile_Grenade& g) {
         g.SharedSettings.Speed(8.0f);
         g.SharedSettings.Drag = 0.1f;
         g.SharedSettings.Gravity = -30.0f;
         g.SharedSettings.Damage = 30.0f;
         g.SharedSettings.UseReflect = true;
         g.SharedSettings.ReflectMultiplier = 0.5f;
+        g.SharedSettings.ReflectHitDelayForgiveness = 0.1f;
         g.SharedSettings.ReflectLayers = (1 << kWall) | (1 << kGround);
-        g.MaxReflects = 3;
+        g.MaxReflects = c.maxReflects;
         g.HitLayers = (1 << kWall) | (1 << kPlayer);
         g.RadiusSphere = AddSensor(g.gameObject(), 4.0f);
         engine::Ref<engine::Rigidbody> body = g.GetComponent<engine::Rigidbody>();
@@ -125,15 +137,25 @@ TEST_F(UtilityTest, AGrenadeRollingAcrossTheFloorStillGoesOffOnItsFuse) {
   Fire(*grenade, engine::Vector3(1.0f, -0.3f, 0.0f).normalized(), &thrower);
   auto* reflection = dynamic_cast<ProjectileProcessor_WallReflection*>((*grenade->Processors)->Modules[5].get());
   ASSERT_NE(reflection, nullptr);
-  // It lands, bounces and rolls along the floor, touching it at almost every step, for its whole fuse.
   Run(4.9f);
-  ASSERT_TRUE(grenade);
   EXPECT_FLOAT_EQ(target.health->GetHealth(), 100.0f);
-  EXPECT_EQ(reflection->_maxReflects, 3);
+  if (!c.goesOff) {
+    EXPECT_FALSE(grenade) << "its last bounce ended it on the floor";
+    Run(0.2f);
+    EXPECT_FLOAT_EQ(target.health->GetHealth(), 100.0f);
+    return;
+  }
+  ASSERT_TRUE(grenade);
   EXPECT_LT(grenade->transform().position().y, -0.8f);
+  EXPECT_LT(reflection->_maxReflects, c.maxReflects - 30) << "floor contacts use up bounces";
   Run(0.2f);
   EXPECT_FLOAT_EQ(target.health->GetHealth(), 70.0f);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, RollingGrenade,
+                         ::testing::Values(RollingCase{"AFewBounces", 3, false},
+                                           RollingCase{"BouncesForTheWholeFuse", 100, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class LandmineTest : public UtilityTest {
  protected:
