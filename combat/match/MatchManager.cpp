@@ -62,6 +62,10 @@ bool MatchManager::IsGameRunning() {
 void MatchManager::SetState(MatchState state) {
   m_LastState = *m_CurrentState;
   m_CurrentState = state;
+  if (state == MatchState::PreRoundStart ||
+      (state == MatchState::RoundStarted && *m_LastState != MatchState::PreRoundStart)) {
+    ++*m_Round;
+  }
   ActiveState().SetState(state);
   OnStateChanged->Invoke(m_LastState, m_CurrentState);
   engine::Log::Info(ToString(state));

@@ -81,6 +81,8 @@ class MatchManager : public toolkit::SerializedBehaviour, public IMatchHardcoded
   // The states before and given to the last SetState.
   MatchState LastState() const { return m_LastState; }
   MatchState CurrentState() const { return m_CurrentState; }
+  // Rounds begun on this hub: one at each PreRoundStart, and at a RoundStarted that no PreRoundStart led into.
+  int Round() const { return m_Round; }
 
   void SetTeams(std::vector<TeamToken> teams) { Teams = std::move(teams); }
   void SetMyTeamToken(TeamToken token) { MyTeamToken = token; }
@@ -133,6 +135,7 @@ class MatchManager : public toolkit::SerializedBehaviour, public IMatchHardcoded
 
   engine::NonSerialized<MatchState> m_LastState{MatchState::Unknown};
   engine::NonSerialized<MatchState> m_CurrentState{MatchState::Unknown};
+  engine::NonSerialized<int> m_Round{0};
   engine::NonSerialized<engine::Ref<IMatchController>> m_CurrentMatchController;
   engine::NonSerialized<MatchTimerState> m_MatchTimerState{MatchTimerState::Paused};
   engine::NonSerialized<float> m_TimerStartTime{0.0f};

@@ -63,6 +63,24 @@ TEST_F(MatchHubTest, ActivationInitializesTheControllerAndAScriptedStartRunsToTh
                           {MatchState::RoundStarted, MatchState::RoundRunning}}));
 }
 
+TEST_F(MatchHubTest, EveryRoundStartCountsOneRound) {
+  MatchFixture match;
+  struct Step {
+    MatchState state;
+    int round;
+  };
+  const std::vector<Step> steps = {
+      {MatchState::PreMatchStart, 0}, {MatchState::MatchStarted, 0}, {MatchState::PreRoundStart, 1},
+      {MatchState::RoundStarted, 1},  {MatchState::RoundRunning, 1},  {MatchState::RoundEnded, 1},
+      {MatchState::PreRoundStart, 2}, {MatchState::RoundStarted, 2},  {MatchState::RoundPaused, 2},
+      {MatchState::RoundDraw, 2},     {MatchState::RoundEnded, 2},    {MatchState::RoundStarted, 3},
+      {MatchState::RoundRunning, 3},  {MatchState::MatchEnded, 3},    {MatchState::Results, 3}};
+  for (const Step& step : steps) {
+    match.hub->SetState(step.state);
+    EXPECT_EQ(match.hub->Round(), step.round) << ToString(step.state);
+  }
+}
+
 TEST_F(MatchHubTest, ABadControllerIndexStopsActivationAndStateCallsFailWithoutController) {
   engine::testing::LogCapture logs;
   engine::Ref<engine::GameObject> go = engine::GameObject::Create("Match");
