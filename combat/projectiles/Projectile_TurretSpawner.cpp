@@ -5,6 +5,7 @@
 #include "app/InventoryItem.h"
 #include "combat/match/IPlayerCharacter.h"
 #include "combat/projectiles/ProjectileMotorController.h"
+#include "combat/projectiles/TurretWeaponController.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/Transform.h"
@@ -63,4 +64,5 @@ void Projectile_TurretSpawner::SpawnTurret(engine::Vector3 position) {
     turret->SetOwner(inventory);
     turret->IsEquipped = true;
   }
+  if (engine::Ref<TurretWeaponController> turret = placed->GetComponent<TurretWeaponController>()) turret->OnPlaced();
 }

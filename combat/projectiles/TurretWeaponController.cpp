@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "combat/match/IPlayerCharacter.h"
+#include "combat/match/MatchManager.h"
 #include "combat/match/PlayerTeamProfile.h"
 #include "combat/player/PlayerController.h"
 #include "combat/player/PlayerStates.h"
@@ -79,6 +80,36 @@ void TurretWeaponController::LockOnTarget(engine::Ref<HealthControllerFramework>
   OnTargetLocked.Invoke(target);
 }
 
+void TurretWeaponController::OnPlaced() {
+  m_Placed = true;
+  if (engine::Ref<MatchManager> hub = MatchManager::Instance()) {
+    m_PlacedHub = hub;
+    m_PlacedRound = hub->Round();
+  }
+  std::vector<OwnersTurret>& newest = *newestOfOwner;
+  // Owners that are gone have no turret to fire any more.
+  std::erase_if(newest, [](const OwnersTurret& entry) { return !entry.owner.IsNull() && !entry.owner; });
+  const engine::Ref<engine::Component>& owner = Owner();
+  const engine::Ref<TurretWeaponController> self(this);
+  for (OwnersTurret& entry : newest) {
+    if (entry.owner == owner) {
+      entry.turret = self;
+      return;
+    }
+  }
+  newest.push_back({owner, self});
+}
+
+bool TurretWeaponController::MayFire() const {
+  if (!*m_Placed) return false;
+  // Placed where a hub ran the match: only while that hub's round goes on.
+  if (!m_PlacedHub->IsNull() && (!*m_PlacedHub || (*m_PlacedHub)->Round() != *m_PlacedRound)) return false;
+  for (const OwnersTurret& entry : *newestOfOwner) {
+    if (entry.owner == Owner()) return entry.turret.TryGet() == this;
+  }
+  return false;
+}
+
 bool TurretWeaponController::PassedBlockedStates() {
   engine::Ref<PlayerController> owner = OwnerPlayer();
   if (!owner) return true;
@@ -109,8 +140,9 @@ void TurretWeaponController::Update() {
 }
 
 void TurretWeaponController::FireAtLock(HealthControllerFramework& target, const engine::Quaternion& look) {
-  // A dead target stays locked, but it is not shot at.
-  if (target.IsDead()) return;
+  // A dead target stays locked, but it is not shot at. A turret that may no longer fire neither presses nor
+  // releases: a release would still send a shot.
+  if (target.IsDead() || !MayFire()) return;
   // A turret without a barrel or a projectile has nothing to fire.
   if (!MasterShootPoint || !SharedSettings || SharedSettings->Projectiles.empty()) return;
   if (!IsEquipped) return;

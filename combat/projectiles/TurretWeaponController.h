@@ -1,12 +1,18 @@
 #pragma once
 
+#include <vector>
+
 #include "combat/projectiles/TurretPlayerDetector.h"
 #include "combat/weapons/WeaponController.h"
 #include "engine/core/NonSerialized.h"
+#include "engine/core/PerContext.h"
 #include "engine/math/Quaternion.h"
 
+class MatchManager;
+
 // A placed turret: locks onto the nearest enemy in its volume, turns its rotor toward it and, once the rotor faces a
-// living lock, presses and releases its own trigger whenever a shot is due (nothing else ever presses it).
+// living lock, presses and releases its own trigger whenever a shot is due (nothing else ever presses it). Placed
+// turrets stay for good, so only the newest one of each owner fires, and only in the round it was placed in.
 class TurretWeaponController : public WeaponController {
   ENGINE_TYPE(TurretWeaponController, "Tarnvale.Gameplay.TurretWeaponController", WeaponController)
 
@@ -23,10 +29,19 @@ class TurretWeaponController : public WeaponController {
   // Identity until the first lock: the all-zero rotation is no orientation to give a rotor.
   engine::NonSerialized<engine::Quaternion> m_Rotation{engine::Quaternion::identity()};
   engine::NonSerialized<engine::Vector3> m_Direction;
+  // Whether it was placed, and the match hub of the time (none in a scene without one) with its round then.
+  engine::NonSerialized<bool> m_Placed{false};
+  engine::NonSerialized<engine::Ref<MatchManager>> m_PlacedHub;
+  engine::NonSerialized<int> m_PlacedRound{0};
 
   // A lock lasts until its target leaves the volume.
   void LockOnTarget(engine::Ref<HealthControllerFramework> target);
   void CheckAvailableTargets();
+  // Told by the thrower once the turret stands with its owner set: it becomes that owner's newest turret and
+  // belongs to the hub's current round.
+  void OnPlaced();
+  // Placed, still its owner's newest turret, and the round it was placed in is still on.
+  bool MayFire() const;
 
   // Only the owner's death blocks a turret.
   bool PassedBlockedStates() override;
@@ -37,6 +52,13 @@ class TurretWeaponController : public WeaponController {
   void OnDisable() override;
 
  private:
+  struct OwnersTurret {
+    engine::Ref<engine::Component> owner;
+    engine::Ref<TurretWeaponController> turret;
+  };
+  // The newest placed turret of each owner.
+  inline static engine::PerContext<std::vector<OwnersTurret>> newestOfOwner;
+
   // A press when the rotor faces a living lock and the weapon rests with a shot due; the release once it aims.
   void FireAtLock(HealthControllerFramework& target, const engine::Quaternion& look);
   void TargetInRange(engine::Ref<HealthControllerFramework> target);

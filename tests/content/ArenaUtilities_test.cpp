@@ -156,5 +156,53 @@ TEST_F(ArenaUtilitiesTest, AThrownTurretLocksOnAnEnemyAndShootsItDead) {
   EXPECT_EQ(turret->CurrentAmmo(), ammo);
 }
 
+TEST_F(ArenaUtilitiesTest, OnlyTheNewestTurretOfTheRoundFires) {
+  engine::Ref<PlayerController> thrower = mode->Spawn(1, Vector3(0.0f, 0.0f, -8.0f), Vector3::forward());
+  StartRound();
+  GiveUtility(thrower, WeaponTemplates::TurretThrower);
+  Seconds(kStep);
+  ThrowUtility(thrower, Vector3::forward());
+  Seconds(1.5f);
+  ASSERT_EQ(Live<TurretWeaponController>().size(), 1u);
+  const engine::Ref<TurretWeaponController> older = Live<TurretWeaponController>().front();
+  // The thrower has its utility back after the reload.
+  Seconds(10.0f);
+  ThrowUtility(thrower, Vector3(1.0f, 0.0f, 1.0f).normalized());
+  Seconds(1.5f);
+  std::vector<engine::Ref<TurretWeaponController>> turrets = Live<TurretWeaponController>();
+  ASSERT_EQ(turrets.size(), 2u);
+  const engine::Ref<TurretWeaponController> newer = turrets[0] == older ? turrets[1] : turrets[0];
+
+  // An enemy in reach of both.
+  const Vector3 between = (older->transform().position() + newer->transform().position()) * 0.5f;
+  engine::Ref<PlayerController> victim = mode->Spawn(2, Vector3(between.x, 0.0f, between.z), Vector3::back());
+  int olderShots = 0;
+  int newerShots = 0;
+  auto watching = std::make_shared<int>(0);
+  ProjectileMotorController::OnProjectileSpawned->Subscribe(watching, [&](engine::Ref<IProjectile> shot) {
+    if (shot->Weapon() == engine::Ref<WeaponController>(older)) ++olderShots;
+    if (shot->Weapon() == engine::Ref<WeaponController>(newer)) ++newerShots;
+  });
+  Seconds(kStep * 3.0f);
+  ASSERT_EQ(*older->m_LockedTarget, Health(victim));
+  ASSERT_EQ(*newer->m_LockedTarget, Health(victim));
+  for (int i = 0; i < 400 && !Health(victim)->IsDead(); ++i) Seconds(kStep);
+  EXPECT_TRUE(Health(victim)->IsDead());
+  EXPECT_GT(newerShots, 0);
+  EXPECT_EQ(olderShots, 0) << "the older turret stays silent";
+
+  // In the next round the enemy stands there alive again, still locked, and neither turret fires.
+  hub->SetState(MatchState::RoundEnded);
+  hub->SetState(MatchState::PreRoundStart);
+  StartRound();
+  ASSERT_FALSE(Health(victim)->IsDead());
+  newerShots = 0;
+  Seconds(4.0f);
+  EXPECT_EQ(*newer->m_LockedTarget, Health(victim));
+  EXPECT_EQ(newerShots, 0);
+  EXPECT_EQ(olderShots, 0);
+  EXPECT_FLOAT_EQ(Health(victim)->GetHealth(), Health(victim)->GetMaxHealth());
+}
+
 }  // namespace
 }  // namespace content_test

@@ -9,6 +9,7 @@
 #include "combat/projectiles/Projectile_Landmine.h"
 #include "combat/projectiles/Projectile_TurretSpawner.h"
 #include "combat/projectiles/TurretWeaponController.h"
+#include "engine/core/Destroy.h"
 #include "engine/core/FindObjects.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/Resources.h"
@@ -297,6 +298,63 @@ TEST_F(TurretTest, ARemoteThrowerPlacesNothingHere) {
   Run(0.5f);
   EXPECT_TRUE(Placed().empty());
   services::realtime::RealtimeClient::Install(nullptr);
+}
+
+TEST_F(TurretTest, OnlyEachOwnersNewestTurretFiresAndOnlyInTheRoundItWasPlacedIn) {
+  match_test::Character other = Tough("Other", 1, engine::Vector3(0.0f, 0.0f, -30.0f));
+  auto place = [&](const match_test::Character& owner, float x) {
+    engine::Ref<TurretWeaponController> turret =
+        engine::Instantiate(turretTemplate, engine::Vector3(x, -0.5f, 0.0f), engine::Quaternion::identity());
+    turret->SetOwner(engine::Ref<engine::Component>(owner.team));
+    turret->IsEquipped = true;
+    turret->OnPlaced();
+    return turret;
+  };
+  match.hub->SetState(MatchState::PreRoundStart);
+  match.hub->SetState(MatchState::RoundStarted);
+  match.hub->SetState(MatchState::RoundRunning);
+  engine::Ref<TurretWeaponController> unplaced =
+      engine::Instantiate(turretTemplate, engine::Vector3(), engine::Quaternion::identity());
+  EXPECT_FALSE(unplaced->MayFire());
+
+  engine::Ref<TurretWeaponController> first = place(thrower, 0.0f);
+  EXPECT_TRUE(first->MayFire());
+  engine::Ref<TurretWeaponController> second = place(thrower, 2.0f);
+  engine::Ref<TurretWeaponController> others = place(other, 4.0f);
+  EXPECT_FALSE(first->MayFire()) << "no longer its owner's newest";
+  EXPECT_TRUE(second->MayFire());
+  EXPECT_TRUE(others->MayFire()) << "another owner's turret counts apart";
+
+  // The next round: every turret of the last one stays silent; a new one fires.
+  match.hub->SetState(MatchState::RoundEnded);
+  match.hub->SetState(MatchState::PreRoundStart);
+  match.hub->SetState(MatchState::RoundStarted);
+  EXPECT_FALSE(second->MayFire());
+  EXPECT_FALSE(others->MayFire());
+  engine::Ref<TurretWeaponController> third = place(thrower, 6.0f);
+  EXPECT_TRUE(third->MayFire());
+  EXPECT_FALSE(others->MayFire());
+
+  // Without a match hub (a practice scene with none), only the newest-turret rule holds.
+  engine::DestroyImmediate(match.hub->gameObject());
+  EXPECT_FALSE(third->MayFire()) << "its match is gone";
+  engine::Ref<TurretWeaponController> fourth = place(thrower, 8.0f);
+  EXPECT_TRUE(fourth->MayFire());
+  engine::Ref<TurretWeaponController> fifth = place(thrower, 10.0f);
+  EXPECT_FALSE(fourth->MayFire());
+  EXPECT_TRUE(fifth->MayFire());
+}
+
+TEST_F(TurretTest, AThrownTurretIsItsThrowersNewest) {
+  Throw(engine::Vector3(0.0f, 0.0f, 0.0f), {0.0f, -1.0f, 0.0f});
+  Run(0.5f);
+  ASSERT_EQ(Placed().size(), 1u);
+  EXPECT_TRUE(Placed()[0]->MayFire());
+  Throw(engine::Vector3(3.0f, 0.0f, 0.0f), {0.0f, -1.0f, 0.0f});
+  Run(0.5f);
+  ASSERT_EQ(Placed().size(), 2u);
+  EXPECT_FALSE(Placed()[0]->MayFire());
+  EXPECT_TRUE(Placed()[1]->MayFire());
 }
 
 TEST_F(TurretTest, LocksTheFirstEnemyUntilItLeavesAndTurnsAtItsSpeed) {
