@@ -62,7 +62,7 @@ class SourceTree {
   std::optional<std::string> Relative(const fs::path& path) const {
     std::error_code error;
     const auto real = fs::weakly_canonical(path.is_absolute() ? path : build_ / path, error);
-    if (error || Inside(real, build_) || !Inside(real, source_)) {
+    if (error || (build_ != source_ && Inside(real, build_)) || !Inside(real, source_)) {
       return std::nullopt;
     }
     return real.lexically_relative(source_).generic_string();
