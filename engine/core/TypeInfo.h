@@ -56,6 +56,8 @@ std::unique_ptr<Object> CloneOf(const T& source) {
 }  // namespace detail
 }  // namespace engine
 
+// Each type macro leaves the class body in `public:`; a class that wants private members after it says so.
+
 // Declares the class's names and base, without the clone function (the engine's own GameObject/Transform).
 #define ENGINE_TYPE_INFO(Name, FullName, ...)                                                            \
  public:                                                                                                 \
@@ -67,23 +69,16 @@ std::unique_ptr<Object> CloneOf(const T& source) {
   }                                                                                                      \
   static constexpr std::string_view StaticTypeName() { return #Name; }                                   \
   static constexpr std::string_view StaticFullTypeName() { return FullName; }                            \
-  const ::engine::TypeInfo& GetType() const override { return StaticType(); }                            \
-                                                                                                         \
- private:
+  const ::engine::TypeInfo& GetType() const override { return StaticType(); }
 
 // Every engine and game class declares itself once:
 //   ENGINE_TYPE(MatchManager, "Tarnvale.Gameplay.MatchManager", MonoSingletonBase)
 // giving TypeName(), FullTypeName(), IsA(name), StaticTypeName() and the clone used by Instantiate.
 #define ENGINE_TYPE(Name, FullName, ...)                                                                 \
   ENGINE_TYPE_INFO(Name, FullName, __VA_ARGS__)                                                          \
- public:                                                                                                 \
-  std::unique_ptr<::engine::Object> CloneObject() const override { return ::engine::detail::CloneOf<Name>(*this); } \
-                                                                                                         \
- private:
+  std::unique_ptr<::engine::Object> CloneObject() const override { return ::engine::detail::CloneOf<Name>(*this); }
 
 // Inside a class body: the order of its callbacks among all components (default 0, lower runs first).
 #define ENGINE_EXECUTION_ORDER(order)              \
  public:                                           \
-  static constexpr int engineExecutionOrder = order; \
-                                                   \
- private:
+  static constexpr int engineExecutionOrder = order;
