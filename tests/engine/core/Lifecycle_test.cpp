@@ -253,6 +253,34 @@ TEST_F(LifecycleTest, OrderRuleExecutionOrderThenSceneThenCreationThenComponent)
   EXPECT_EQ(PlainChildOfEarly::StaticType().executionOrder, 0);
 }
 
+// An awake object moved into the persistent scene, as a root or under a persistent parent, takes its place behind
+// the loaded scenes in the passes that follow.
+TEST_F(LifecycleTest, ObjectMovedIntoThePersistentSceneRunsAfterTheLoadedScenes) {
+  for (const bool underParent : {false, true}) {
+    SCOPED_TRACE(underParent ? "under a persistent parent" : "as a root");
+    auto keeper = GameObject::Create("keeper");
+    DontDestroyOnLoad(keeper);
+    auto moved = GameObject::Create("moved");
+    auto stays = GameObject::Create("stays");
+    Make(moved, "moved");
+    Make(stays, "stays");
+    Step();
+    Take();
+    if (underParent) {
+      moved->transform().SetParent(keeper->transform());
+    } else {
+      DontDestroyOnLoad(moved);
+    }
+    Step();
+    EXPECT_EQ(Take(), (Lines{"stays.FixedUpdate", "moved.FixedUpdate", "stays.Update", "moved.Update",
+                             "stays.LateUpdate", "moved.LateUpdate"}));
+    DestroyImmediate(keeper);
+    DestroyImmediate(moved);
+    DestroyImmediate(stays);
+    Take();
+  }
+}
+
 TEST_F(LifecycleTest, SetActiveNotifiesAtOnceInHierarchyOrder) {
   auto root = GameObject::Create("root");
   auto a = GameObject::Create("a");
