@@ -1,23 +1,17 @@
 #include "engine/core/detail/World.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "engine/core/Asset.h"
 #include "engine/core/Context.h"
 #include "engine/core/detail/Guard.h"
+#include "engine/core/detail/Names.h"
 
 namespace engine::detail {
 
 namespace {
 
 constexpr double kTimeEpsilon = 1e-6;
-constexpr std::uint64_t kPersistentOrder = std::numeric_limits<std::uint64_t>::max();
-
-std::string LastSegment(std::string_view name) {
-  const auto slash = name.rfind('/');
-  return std::string(slash == std::string_view::npos ? name : name.substr(slash + 1));
-}
 
 std::string SceneNameOf(std::string_view path) {
   std::string name = LastSegment(path);

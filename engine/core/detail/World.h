@@ -18,28 +18,13 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Templates.h"
 #include "engine/core/detail/RoutineScheduler.h"
+#include "engine/core/detail/SceneRecord.h"
 
 namespace engine {
 class Context;
 }
 
 namespace engine::detail {
-
-enum class SceneKind { Normal, Persistent, Dormant };
-
-struct SceneRecord {
-  int handle = 0;
-  int buildIndex = -1;
-  std::string name;
-  std::string path;
-  SceneKind kind = SceneKind::Normal;
-  bool loaded = false;
-  bool building = false;  // builder running: callbacks wait until it is done
-  std::uint64_t order = 0;
-  std::vector<std::unique_ptr<GameObject>> roots;
-
-  Scene Handle() const { return detail_SceneAccess::Make(handle, buildIndex, name, path); }
-};
 
 // The object model of one Context: scenes, lifecycle, destruction, templates, assets, invokes, routines.
 class World {
