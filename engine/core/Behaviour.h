@@ -95,7 +95,8 @@ class Behaviour : public Component {
   Behaviour(const Behaviour& other) : Component(other), enabled_(other.enabled_) {}
 
  private:
-  friend class detail::World;
+  friend class detail::Graveyard;
+  friend class detail::Lifecycle;
 
   void InvokeImpl(const InvokeKey& key, float seconds, float repeatRate, std::function<void()> call);
   void CancelInvokeImpl(const InvokeKey& key);

@@ -12,8 +12,11 @@ namespace engine {
 class GameObject;
 class Transform;
 namespace detail {
+class Graveyard;
+class Hierarchy;
+class Lifecycle;
 class World;
-}
+}  // namespace detail
 
 // A part of a GameObject. The object owns it; game code reaches others through Ref.
 class Component : public Object {
@@ -51,6 +54,8 @@ class Component : public Object {
   Component(const Component& other) : Object(other) {}
 
  private:
+  friend class detail::Graveyard;
+  friend class detail::Lifecycle;
   friend class detail::World;
   friend class GameObject;
   GameObject* gameObject_ = nullptr;

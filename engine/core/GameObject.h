@@ -115,6 +115,9 @@ class GameObject final : public Object {
   void SendTriggerExit(Ref<Collider> other);
 
  private:
+  friend class detail::Graveyard;
+  friend class detail::Hierarchy;
+  friend class detail::Lifecycle;
   friend class detail::World;
   friend class Transform;
   struct Token {};

@@ -60,7 +60,7 @@ Object* World::Instantiate(Object& original, const InstantiateArgs& args) {
     session.Finish();
     copy->SetName(original.name() + "(Clone)");
     Object* result = copy.get();
-    KeepLoose(std::move(copy));
+    graveyard_.KeepLoose(std::move(copy));
     return result;
   }
 
@@ -85,7 +85,7 @@ Object* World::Instantiate(Object& original, const InstantiateArgs& args) {
   if (parent != nullptr) {
     parent->children_.push_back(std::move(copy));
     t.parent_ = parent;
-    SetSceneRecursive(root, parent->gameObject().scene_);
+    hierarchy_.SetSceneRecursive(root, parent->gameObject().scene_);
     t.MarkDirty();
     if (args.hasPose) {
       t.SetPosition(args.position);
@@ -99,7 +99,7 @@ Object* World::Instantiate(Object& original, const InstantiateArgs& args) {
       t.MarkDirty();
     }
   } else {
-    AttachRoot(TargetScene(), std::move(copy));
+    hierarchy_.AttachRoot(hierarchy_.TargetScene(), std::move(copy));
     if (args.hasPose) {
       t.localPosition_ = args.position;
       t.localRotation_ = args.rotation;
@@ -113,8 +113,8 @@ Object* World::Instantiate(Object& original, const InstantiateArgs& args) {
   std::vector<GameObject*> on;
   std::vector<GameObject*> off;
   const bool parentActive = t.parent_ == nullptr || t.parent_->gameObject().activeInHierarchy_;
-  RecomputeActive(root, parentActive, on, off);
-  if (IsLive(root)) ActivateTree({&root});
+  Lifecycle::RecomputeActive(root, parentActive, on, off);
+  if (Hierarchy::IsLive(root)) lifecycle_.ActivateTree({&root});
   return result;
 }
 

@@ -37,7 +37,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex, Loa
     return nullptr;
   }
   auto op = std::make_shared<AsyncOperation>();
-  w.QueueLoad(buildIndex, mode, op, std::max(1, w.asyncFrames));
+  w.QueueLoad(buildIndex, mode, op, std::max(1, w.AsyncFrames()));
   return op;
 }
 
@@ -66,9 +66,9 @@ std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(std::string_view 
   return s != nullptr ? W().QueueUnload(*s) : nullptr;
 }
 
-void SceneManager::SetAsyncFrames(int frames) { W().asyncFrames = std::max(1, frames); }
+void SceneManager::SetAsyncFrames(int frames) { W().SetAsyncFrames(std::max(1, frames)); }
 
-int SceneManager::AsyncFrames() { return W().asyncFrames; }
+int SceneManager::AsyncFrames() { return W().AsyncFrames(); }
 
 Scene SceneManager::GetActiveScene() {
   detail::SceneRecord* s = W().Active();

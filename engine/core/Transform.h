@@ -70,6 +70,8 @@ class Transform final : public Component {
   Vector3 InverseTransformVector(const Vector3& v) const;
 
  private:
+  friend class detail::Hierarchy;
+  friend class detail::Lifecycle;
   friend class detail::World;
   friend class GameObject;
 

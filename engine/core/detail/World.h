@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,8 +16,17 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Templates.h"
+#include "engine/core/detail/AssetStore.h"
+#include "engine/core/detail/DeferredDestroy.h"
+#include "engine/core/detail/Graveyard.h"
+#include "engine/core/detail/Hierarchy.h"
+#include "engine/core/detail/InvokeQueue.h"
+#include "engine/core/detail/Lifecycle.h"
+#include "engine/core/detail/PassDepth.h"
 #include "engine/core/detail/RoutineScheduler.h"
+#include "engine/core/detail/SceneLoader.h"
 #include "engine/core/detail/SceneRecord.h"
+#include "engine/core/detail/TemplateStore.h"
 
 namespace engine {
 class Context;
@@ -26,7 +34,8 @@ class Context;
 
 namespace engine::detail {
 
-// The object model of one Context: scenes, lifecycle, destruction, templates, assets, invokes, routines.
+// The object model of one Context: scenes, lifecycle, destruction, templates, assets, invokes, routines. Each part
+// lives in its own class; the World owns them, hands each the others it needs, and is what the engine calls.
 class World {
  public:
   explicit World(Context& ctx);
@@ -40,177 +49,106 @@ class World {
   int NextInstanceId() { return ++lastInstanceId_; }
 
   // --- hierarchy and scenes of objects
-  SceneRecord& TargetScene();
-  SceneRecord& Persistent();
-  SceneRecord& Dormant();
-  void PushBuildTarget(SceneRecord& s) { buildTargets_.push_back(&s); }
-  void PopBuildTarget() { buildTargets_.pop_back(); }
-  static bool IsLive(const GameObject& go);
-  void AttachRoot(SceneRecord& scene, std::unique_ptr<GameObject> go);
-  std::unique_ptr<GameObject> Detach(GameObject& go);
-  void SetParent(Transform& t, Transform* parent, bool keepWorldPose);
-  void MoveToPersistent(GameObject& go);
+  SceneRecord& TargetScene() { return hierarchy_.TargetScene(); }
+  static bool IsLive(const GameObject& go) { return Hierarchy::IsLive(go); }
+  void AttachRoot(SceneRecord& scene, std::unique_ptr<GameObject> go) { hierarchy_.AttachRoot(scene, std::move(go)); }
+  void SetParent(Transform& t, Transform* parent, bool keepWorldPose) {
+    hierarchy_.SetParent(t, parent, keepWorldPose);
+  }
+  void MoveToPersistent(GameObject& go) { hierarchy_.MoveToPersistent(go); }
 
   // --- activity and lifecycle
-  void SetActive(GameObject& go, bool value);
-  void SetEnabled(Behaviour& b, bool value);
-  void OnComponentAdded(Component& c);
-  // Recomputes activeInHierarchy below `root` and runs Awake/OnEnable or OnDisable for what changed.
-  void RefreshActive(GameObject& root);
-  // Awake/OnEnable for every behaviour of the tree that is due (scene load, clone, move into a live scene).
-  void ActivateTree(const std::vector<GameObject*>& roots);
-  void StartPoint();
-  void RunPass(void (Behaviour::*callback)());
-  void ForEachLive(bool requireActiveAndEnabled, const std::function<void(Behaviour&)>& fn);
-  void SendTrigger(GameObject& go, bool enter, const Ref<Collider>& other);
+  void SetActive(GameObject& go, bool value) { lifecycle_.SetActive(go, value); }
+  void SetEnabled(Behaviour& b, bool value) { lifecycle_.SetEnabled(b, value); }
+  void OnComponentAdded(Component& c) { lifecycle_.OnComponentAdded(c); }
+  void StartPoint() { lifecycle_.StartPoint(); }
+  void RunPass(void (Behaviour::*callback)()) { lifecycle_.RunPass(callback); }
+  void ForEachLive(bool requireActiveAndEnabled, const std::function<void(Behaviour&)>& fn) {
+    lifecycle_.ForEachLive(requireActiveAndEnabled, fn);
+  }
+  void SendTrigger(GameObject& go, bool enter, const Ref<Collider>& other) {
+    lifecycle_.SendTrigger(go, enter, other);
+  }
 
   // --- destruction
-  void RequestDestroy(Object& obj, float delay);
-  void DestroyNow(Object& obj);
-  void ProcessDestroys();
-  void FreeGraveyard();
-  void KeepLoose(std::unique_ptr<Object> obj) { loose_.push_back(std::move(obj)); }
+  void RequestDestroy(Object& obj, float delay) { destroys_.Request(obj, delay); }
+  void DestroyNow(Object& obj) { destroys_.DestroyNow(obj); }
+  void ProcessDestroys() { destroys_.Process(); }
+  void FreeGraveyard() { graveyard_.Free(); }
+  void KeepLoose(std::unique_ptr<Object> obj) { graveyard_.KeepLoose(std::move(obj)); }
 
   // --- copies
   Object* Instantiate(Object& original, const InstantiateArgs& args);
 
   // --- invokes
-  void AddInvoke(Behaviour& owner, const InvokeKey& key, float seconds, float repeat, std::function<void()> call);
-  void CancelInvokes(const Behaviour& owner, const InvokeKey* key);
-  bool IsInvoking(const Behaviour& owner, const InvokeKey* key) const;
-  void RunInvokes();
+  void AddInvoke(Behaviour& owner, const InvokeKey& key, float seconds, float repeat, std::function<void()> call) {
+    invokes_.Add(owner, key, seconds, repeat, std::move(call));
+  }
+  void CancelInvokes(const Behaviour& owner, const InvokeKey* key) { invokes_.Cancel(owner, key); }
+  bool IsInvoking(const Behaviour& owner, const InvokeKey* key) const { return invokes_.IsInvoking(owner, key); }
+  void RunInvokes() { invokes_.Run(); }
 
   // --- scenes
-  int AddToBuild(std::string path, SceneManager::Builder builder);
-  int BuildCount() const { return static_cast<int>(build_.size()); }
-  int FindBuildIndex(std::string_view nameOrPath) const;
-  Scene BuildScene(int buildIndex) const;
-  void LoadSceneNow(int buildIndex, LoadSceneMode mode, const std::shared_ptr<AsyncOperation>& op = nullptr);
-  void QueueLoad(int buildIndex, LoadSceneMode mode, std::shared_ptr<AsyncOperation> op, int frames);
-  std::shared_ptr<AsyncOperation> QueueUnload(SceneRecord& scene);
-  void ProcessSceneRequests();
-  SceneRecord* FindScene(int handle) const;
-  SceneRecord* FindLoaded(int buildIndex) const;
-  SceneRecord* FindLoadedByNameOrPath(std::string_view nameOrPath) const;
-  SceneRecord* Active() const { return active_; }
-  bool SetActiveScene(int handle);
-  const std::vector<std::unique_ptr<SceneRecord>>& LoadedScenes() const { return scenes_; }
-  Event<Scene, LoadSceneMode>& SceneLoaded() { return sceneLoaded_; }
-  Event<Scene>& SceneUnloaded() { return sceneUnloaded_; }
-  void AddStartupHook(std::function<void()> hook);
-  int asyncFrames = 2;
-  void ForEachSceneObject(bool includeInactive, const std::function<bool(GameObject&)>& fn);
+  int AddToBuild(std::string path, SceneManager::Builder builder) {
+    return scenes_.AddToBuild(std::move(path), std::move(builder));
+  }
+  int BuildCount() const { return scenes_.BuildCount(); }
+  int FindBuildIndex(std::string_view nameOrPath) const { return scenes_.FindBuildIndex(nameOrPath); }
+  Scene BuildScene(int buildIndex) const { return scenes_.BuildScene(buildIndex); }
+  void LoadSceneNow(int buildIndex, LoadSceneMode mode, const std::shared_ptr<AsyncOperation>& op = nullptr) {
+    scenes_.LoadNow(buildIndex, mode, op);
+  }
+  void QueueLoad(int buildIndex, LoadSceneMode mode, std::shared_ptr<AsyncOperation> op, int frames) {
+    scenes_.QueueLoad(buildIndex, mode, std::move(op), frames);
+  }
+  std::shared_ptr<AsyncOperation> QueueUnload(SceneRecord& scene) { return scenes_.QueueUnload(scene); }
+  void ProcessSceneRequests() { scenes_.ProcessRequests(); }
+  SceneRecord* FindScene(int handle) const { return hierarchy_.FindScene(handle); }
+  SceneRecord* FindLoaded(int buildIndex) const { return hierarchy_.FindLoaded(buildIndex); }
+  SceneRecord* FindLoadedByNameOrPath(std::string_view nameOrPath) const {
+    return hierarchy_.FindLoadedByNameOrPath(nameOrPath);
+  }
+  SceneRecord* Active() const { return hierarchy_.Active(); }
+  bool SetActiveScene(int handle) { return hierarchy_.SetActiveScene(handle); }
+  const std::vector<std::unique_ptr<SceneRecord>>& LoadedScenes() const { return hierarchy_.LoadedScenes(); }
+  Event<Scene, LoadSceneMode>& SceneLoaded() { return scenes_.Loaded(); }
+  Event<Scene>& SceneUnloaded() { return scenes_.Unloaded(); }
+  void AddStartupHook(std::function<void()> hook) { scenes_.AddStartupHook(std::move(hook)); }
+  int AsyncFrames() const { return scenes_.asyncFrames; }
+  void SetAsyncFrames(int frames) { scenes_.asyncFrames = frames; }
+  void ForEachSceneObject(bool includeInactive, const std::function<bool(GameObject&)>& fn) {
+    hierarchy_.ForEachSceneObject(includeInactive, fn);
+  }
 
   // --- templates and assets
-  void RegisterTemplate(std::string name, Templates::Builder builder);
-  bool HasTemplate(std::string_view name) const;
-  GameObject* GetTemplate(std::string_view name);
-  bool IsTemplateRoot(const GameObject& go) const;
-  void RegisterAsset(std::string name, Resources::Factory factory);
-  bool HasAsset(std::string_view name) const;
-  std::vector<Object*> FindAssets(std::string_view name);
-  std::vector<Object*> AllAssets(std::string_view folder);
-  bool IsRegisteredAsset(const Object& obj) const;
+  void RegisterTemplate(std::string name, Templates::Builder builder) {
+    templates_.Register(std::move(name), std::move(builder));
+  }
+  bool HasTemplate(std::string_view name) const { return templates_.Has(name); }
+  GameObject* GetTemplate(std::string_view name) { return templates_.Get(name); }
+  void RegisterAsset(std::string name, Resources::Factory factory) {
+    assets_.Register(std::move(name), std::move(factory));
+  }
+  bool HasAsset(std::string_view name) const { return assets_.Has(name); }
+  std::vector<Object*> FindAssets(std::string_view name) { return assets_.Find(name); }
+  std::vector<Object*> AllAssets(std::string_view folder) { return assets_.All(folder); }
 
   // Context teardown: OnDisable/OnDestroy for the scenes' objects, then everything is freed.
   void Shutdown();
 
  private:
-  struct BuildEntry {
-    std::string path;
-    std::string name;
-    SceneManager::Builder builder;
-  };
-  struct SceneRequest {
-    bool load = true;
-    int buildIndex = -1;
-    int sceneHandle = 0;
-    LoadSceneMode mode = LoadSceneMode::Single;
-    std::shared_ptr<AsyncOperation> op;
-    int frames = 0;  // 0: at the end of this frame
-    int framesDone = 0;
-  };
-  struct PendingDestroy {
-    Object* obj;
-    std::weak_ptr<const void> life;
-    double due;
-  };
-  struct InvokeEntry {
-    Behaviour* owner;
-    InvokeKey key;
-    double due;
-    float repeat;
-    std::function<void()> call;
-    std::uint64_t seq;
-    bool cancelled = false;
-  };
-  struct TemplateEntry {
-    std::string name;
-    Templates::Builder builder;
-    GameObject* root = nullptr;
-    std::weak_ptr<const void> life;
-    bool failed = false;
-    bool building = false;
-  };
-  struct AssetEntry {
-    std::string name;
-    Resources::Factory factory;
-    std::unique_ptr<Object> asset;
-    bool failed = false;
-  };
-
   std::unique_ptr<GameObject> CloneTree(const GameObject& src, CloneSession& session);
-  static bool KeyLess(const Behaviour* a, const Behaviour* b);
-  SceneRecord& NewScene(SceneKind kind, std::string name, std::string path, int buildIndex);
-  void SetSceneRecursive(GameObject& go, SceneRecord* scene);
-  void RecomputeActive(GameObject& go, bool parentActive, std::vector<GameObject*>& on, std::vector<GameObject*>& off);
-  static void CollectBehaviours(GameObject& go, bool activeOnly, std::vector<Behaviour*>& out);
-  static void CollectObjects(GameObject& go, std::vector<GameObject*>& out);
-  static void SortByExecutionOrder(std::vector<Behaviour*>& list);
-  void AwakeAndEnable(const std::vector<Behaviour*>& list);
-  void Disable(const std::vector<Behaviour*>& list);
-  void AddLive(Behaviour& b);
-  void RemoveLive(Behaviour& b);
-  void SortLive();
-  void DestroyObjects(const std::vector<GameObject*>& roots, bool withCallbacks);
-  void DestroyComponent(Component& c);
-  void ForgetBehaviour(Behaviour& b);
-  void UnloadNow(SceneRecord& scene);
-  void RemoveScene(SceneRecord& scene);
-  Object* Materialize(AssetEntry& e);
 
   int lastInstanceId_ = 0;
-  int nextSceneHandle_ = 1;
-  std::uint64_t nextSceneOrder_ = 1;
-
-  std::vector<std::unique_ptr<SceneRecord>> scenes_;  // loaded, in load order
-  std::unique_ptr<SceneRecord> persistent_;
-  std::unique_ptr<SceneRecord> dormant_;
-  SceneRecord* active_ = nullptr;
-  std::vector<SceneRecord*> buildTargets_;
-  std::vector<BuildEntry> build_;
-  std::vector<SceneRequest> requests_;
-  Event<Scene, LoadSceneMode> sceneLoaded_;
-  Event<Scene> sceneUnloaded_;
-  std::vector<std::function<void()>> startupHooks_;
-  bool firstSceneLoaded_ = false;
-
-  std::vector<Behaviour*> live_;
-  bool liveDirty_ = false;
-  std::vector<Behaviour*> pendingStart_;
-  int passDepth_ = 0;
-
-  std::vector<PendingDestroy> pendingDestroy_;
-  std::vector<std::unique_ptr<GameObject>> deadObjects_;
-  std::vector<std::unique_ptr<Component>> deadComponents_;
-  std::vector<std::unique_ptr<Object>> deadOther_;
-  std::vector<std::unique_ptr<Object>> loose_;  // copies of assets
-
-  std::vector<std::shared_ptr<InvokeEntry>> invokes_;
-  std::uint64_t nextInvokeSeq_ = 1;
-
-  std::vector<TemplateEntry> templates_;
-  std::vector<AssetEntry> assets_;
+  PassDepth passes_;
+  Lifecycle lifecycle_;
+  Hierarchy hierarchy_;
+  InvokeQueue invokes_;
+  Graveyard graveyard_;
+  AssetStore assets_;
+  TemplateStore templates_;
+  DeferredDestroy destroys_;
+  SceneLoader scenes_;
 };
 
 // The World of the object's Context.

@@ -1,0 +1,83 @@
+#include "engine/core/detail/DeferredDestroy.h"
+
+#include <algorithm>
+
+#include "engine/core/Context.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/core/detail/AssetStore.h"
+#include "engine/core/detail/Graveyard.h"
+#include "engine/core/detail/TemplateStore.h"
+
+namespace engine::detail {
+
+namespace {
+constexpr double kTimeEpsilon = 1e-6;
+}
+
+void DeferredDestroy::Request(Object& obj, float delay) {
+  if (!obj.IsAlive()) return;
+  if (auto* go = dynamic_cast<GameObject*>(&obj)) {
+    if (templates_.IsRoot(*go)) {
+      Log::Error("Destroying assets is not permitted to avoid data loss.");
+      return;
+    }
+  } else if (dynamic_cast<Transform*>(&obj) != nullptr) {
+    Log::Error("Destroying the transform component is not allowed; destroy the game object instead.");
+    return;
+  } else if (dynamic_cast<Component*>(&obj) == nullptr && assets_.IsRegistered(obj)) {
+    Log::Error("Destroying assets is not permitted to avoid data loss.");
+    return;
+  }
+  const TimeState& t = ctx_.TimeValues();
+  const double now = t.inFixedStep ? t.fixedTime : t.time;
+  pending_.push_back({&obj, obj.LifeToken(), now + std::max(0.0f, delay)});
+}
+
+void DeferredDestroy::Process() {
+  const double now = ctx_.TimeValues().time;
+  // OnDestroy may ask for more destruction: that runs in the same frame end.
+  for (int round = 0; round < 16 && !pending_.empty(); ++round) {
+    std::vector<Object*> due;
+    std::vector<Pending> keep;
+    for (auto& p : pending_) {
+      if (p.life.expired()) continue;
+      if (p.due <= now + kTimeEpsilon) {
+        due.push_back(p.obj);
+      } else {
+        keep.push_back(std::move(p));
+      }
+    }
+    pending_ = std::move(keep);
+    if (due.empty()) return;
+    for (Object* o : due) {
+      if (o->IsAlive()) DestroyNow(*o);
+    }
+  }
+}
+
+void DeferredDestroy::DestroyNow(Object& obj) {
+  if (!obj.IsAlive()) return;
+  if (auto* go = dynamic_cast<GameObject*>(&obj)) {
+    if (templates_.IsRoot(*go)) {
+      Log::Error("Destroying assets is not permitted to avoid data loss.");
+      return;
+    }
+    graveyard_.DestroyObjects({go}, true);
+  } else if (auto* c = dynamic_cast<Component*>(&obj)) {
+    if (dynamic_cast<Transform*>(c) != nullptr) {
+      Log::Error("Destroying the transform component is not allowed; destroy the game object instead.");
+      return;
+    }
+    graveyard_.DestroyComponent(*c);
+  } else {
+    if (assets_.IsRegistered(obj)) {
+      Log::Error("Destroying assets is not permitted to avoid data loss.");
+      return;
+    }
+    graveyard_.DestroyLoose(obj);
+  }
+}
+
+}  // namespace engine::detail
