@@ -7,7 +7,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
-#include "engine/motor/MotorSystem.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -15,17 +14,10 @@
 namespace engine {
 namespace {
 
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-bool Finite(const Quaternion& q) {
-  return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
-}
 // How far below the capsule ground is looked for: the collision offset, measured along a slope's normal, stands
 // higher than that above the slope; this covers slopes up to about 80 degrees.
 constexpr float kGroundProbe = 0.06f;
 
-bool ValidRotation(const Quaternion& q) { return Finite(q) && Quaternion::Dot(q, q) > 1e-12f; }
-bool Same(const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
-bool Same(const Quaternion& a, const Quaternion& b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
 Vector3 Abs(const Vector3& v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 
 // Removes from v what runs into the plane of n, keeping it out of the planes met before in this step too.
@@ -46,32 +38,6 @@ void Slide(Vector3& v, const Vector3& n, const std::vector<Vector3>& before) {
 
 }  // namespace
 
-KinematicCharacterMotor::KinematicCharacterMotor() {
-  system_ = &MotorSystem::Current();
-  (*system_)->Add(*this, *this);
-}
-
-KinematicCharacterMotor::KinematicCharacterMotor(const KinematicCharacterMotor& other)
-    : Behaviour(other),
-      ICharacterMotor(other),
-      MaxStableSlopeAngle(other.MaxStableSlopeAngle),
-      StableGroundLayers(other.StableGroundLayers),
-      GroundSnapping(other.GroundSnapping),
-      GroundSnappingDistance(other.GroundSnappingDistance),
-      GroundDetectionExtraDistance(other.GroundDetectionExtraDistance),
-      MaxMovementIterations(other.MaxMovementIterations),
-      MaxDecollisionIterations(other.MaxDecollisionIterations),
-      controller_(other.controller_),
-      capsule_(other.capsule_),
-      interpolate_(other.interpolate_) {
-  system_ = &MotorSystem::Current();
-  (*system_)->Add(*this, *this);
-}
-
-KinematicCharacterMotor::~KinematicCharacterMotor() {
-  if (*system_ != nullptr) (*system_)->Remove(*this);
-}
-
 void KinematicCharacterMotor::Awake() {
   capsule_ = GetComponent<CapsuleCollider>();
   if (capsule_.IsNull()) {
@@ -79,20 +45,7 @@ void KinematicCharacterMotor::Awake() {
     capsule_->SetCenter({0, 1, 0});
   }
   if (capsule_->direction() != 1) capsule_->SetDirection(1);
-  const Transform& t = transform();
-  position_ = t.position();
-  rotation_ = t.rotation();
-  writtenPosition_ = *position_;
-  writtenRotation_ = *rotation_;
-  poseKnown_ = true;
-}
-
-void KinematicCharacterMotor::OnEnable() {
-  if (CapsuleCollider* c = capsule_.TryGet()) c->SetEnabled(true);
-}
-
-void KinematicCharacterMotor::OnDisable() {
-  if (CapsuleCollider* c = capsule_.TryGet()) c->SetEnabled(false);
+  CharacterMotorBase::Awake();
 }
 
 void KinematicCharacterMotor::SetCapsuleDimensions(float radius, float height, float yOffset) {
@@ -119,33 +72,6 @@ float KinematicCharacterMotor::CapsuleHeight() const {
 float KinematicCharacterMotor::CapsuleYOffset() const {
   const CapsuleCollider* c = capsule_.TryGet();
   return c != nullptr ? c->center().y : 1.0f;
-}
-
-Vector3 KinematicCharacterMotor::CharacterUp() const { return *rotation_ * Vector3::up(); }
-
-Vector3 KinematicCharacterMotor::GetDirectionTangentToSurface(const Vector3& direction,
-                                                              const Vector3& surfaceNormal) const {
-  return Vector3::Cross(surfaceNormal, Vector3::Cross(direction, CharacterUp())).normalized();
-}
-
-void KinematicCharacterMotor::SetTransientPosition(const Vector3& position) {
-  if (!Finite(position)) {
-    Log::Error("KinematicCharacterMotor: refused a non-finite position for '{0}'", name());
-    return;
-  }
-  position_ = position;
-}
-
-void KinematicCharacterMotor::SetPositionAndRotation(const Vector3& position, const Quaternion& rotation,
-                                                     bool /*bypassInterpolation*/) {
-  if (!Finite(position) || !ValidRotation(rotation)) {
-    Log::Error("KinematicCharacterMotor: refused a non-finite pose for '{0}'", name());
-    return;
-  }
-  position_ = position;
-  rotation_ = rotation;
-  poseKnown_ = true;
-  WriteTransform();
 }
 
 KinematicCharacterMotor::Segment KinematicCharacterMotor::CapsuleAt(const Vector3& position,
@@ -321,34 +247,12 @@ void KinematicCharacterMotor::Move(float deltaTime) {
   velocity_ = v;
 }
 
-void KinematicCharacterMotor::WriteTransform() {
-  Transform& t = transform();
-  t.SetPositionAndRotation(*position_, *rotation_);
-  writtenPosition_ = t.position();
-  writtenRotation_ = t.rotation();
-  if (CapsuleCollider* c = capsule_.TryGet()) PhysicsWorld::Current().SyncCollider(*c);
-}
-
-bool KinematicCharacterMotor::AdoptTransform() {
-  const Transform& t = transform();
-  const Vector3 p = t.position();
-  const Quaternion q = t.rotation();
-  if (!Finite(p) || !ValidRotation(q)) {
-    Log::Error("KinematicCharacterMotor: refused the non-finite pose of '{0}'; it keeps its last valid pose", name());
-    return false;
-  }
-  if (!*poseKnown_ || !Same(p, *writtenPosition_) || !Same(q, *writtenRotation_)) {
-    // Something else moved the object between steps: carry on from there.
-    position_ = p;
-    rotation_ = q;
-    poseKnown_ = true;
-  }
-  return true;
-}
-
 void KinematicCharacterMotor::Simulate(float deltaTime) {
   if (!(deltaTime > 0.0f) || !std::isfinite(deltaTime)) return;
-  if (!AdoptTransform()) WriteTransform();
+  if (!AdoptTransform()) {
+    Log::Error("KinematicCharacterMotor: refused the non-finite pose of '{0}'; it keeps its last valid pose", name());
+    WriteTransform();
+  }
   const int own = gameObject().layer();
   unsigned layers = 0;
   for (int i = 0; i < 32; ++i) {
@@ -361,20 +265,7 @@ void KinematicCharacterMotor::Simulate(float deltaTime) {
   ProbeGround(deltaTime);
   if (ICharacterController* ctrl = controller_.TryGet()) ctrl->PostGroundingUpdate(deltaTime);
 
-  Quaternion q = *rotation_;
-  if (ICharacterController* ctrl = controller_.TryGet()) ctrl->UpdateRotation(q, deltaTime);
-  if (ValidRotation(q)) {
-    rotation_ = q;
-  } else {
-    Log::Error("KinematicCharacterMotor: refused a non-finite rotation for '{0}'", name());
-  }
-  Vector3 v = *velocity_;
-  if (ICharacterController* ctrl = controller_.TryGet()) ctrl->UpdateVelocity(v, deltaTime);
-  if (Finite(v)) {
-    velocity_ = v.magnitude() < MinVelocityMagnitude ? Vector3::zero() : v;
-  } else {
-    Log::Error("KinematicCharacterMotor: refused a non-finite velocity for '{0}'", name());
-  }
+  UpdateRotationAndVelocity(deltaTime);
   Move(deltaTime);
   if (ICharacterController* ctrl = controller_.TryGet()) ctrl->AfterCharacterUpdate(deltaTime);
   WriteTransform();

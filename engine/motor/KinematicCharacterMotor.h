@@ -2,17 +2,15 @@
 
 #include <vector>
 
-#include "engine/core/Behaviour.h"
 #include "engine/core/NonSerialized.h"
 #include "engine/core/Ref.h"
-#include "engine/motor/ICharacterMotor.h"
+#include "engine/motor/CharacterMotorBase.h"
 #include "engine/physics/Geometry.h"
 
 namespace engine {
 
 class CapsuleCollider;
 class Collider;
-class MotorSystem;
 
 // Kinematic capsule motor: each step it frees the capsule from what it overlaps, probes the ground below, asks its
 // controller for rotation and velocity, then sweeps the capsule along the velocity, sliding along what it meets.
@@ -21,17 +19,15 @@ class MotorSystem;
 // (made upright with the default size when the object has none); it collides with colliders whose layer the layer
 // matrix lets collide with the object's layer, except triggers, colliders of the object itself and colliders of
 // simulated bodies.
-class KinematicCharacterMotor final : public Behaviour, public ICharacterMotor {
-  ENGINE_TYPE(KinematicCharacterMotor, "Engine.KinematicCharacterMotor", Behaviour)
+class KinematicCharacterMotor final : public CharacterMotorBase {
+  ENGINE_TYPE(KinematicCharacterMotor, "Engine.KinematicCharacterMotor", CharacterMotorBase)
 
  public:
-  static constexpr float MinVelocityMagnitude = 0.01f;
   // Gap kept between the capsule and what it rests on or slides along.
   static constexpr float CollisionOffset = 0.01f;
 
-  KinematicCharacterMotor();
-  KinematicCharacterMotor(const KinematicCharacterMotor& other);
-  ~KinematicCharacterMotor() override;
+  KinematicCharacterMotor() = default;
+  KinematicCharacterMotor(const KinematicCharacterMotor& other) = default;
 
   // Degrees between a surface's normal and CharacterUp up to which the character stands on it.
   float MaxStableSlopeAngle = 60.0f;
@@ -48,31 +44,13 @@ class KinematicCharacterMotor final : public Behaviour, public ICharacterMotor {
   void SetCapsuleDimensions(float radius, float height, float yOffset);
 
   // ICharacterMotor
-  Ref<ICharacterController> CharacterController() const override { return controller_; }
-  void SetCharacterController(Ref<ICharacterController> controller) override { controller_ = std::move(controller); }
-  const CharacterGroundingReport& GroundingStatus() const override { return *grounding_; }
-  const CharacterGroundingReport& LastGroundingStatus() const override { return *lastGrounding_; }
-  Vector3 Velocity() const override { return *velocity_; }
-  Vector3 CharacterUp() const override;
-  Vector3 TransientPosition() const override { return *position_; }
-  Quaternion TransientRotation() const override { return *rotation_; }
-  void SetTransientPosition(const Vector3& position) override;
-  void SetPositionAndRotation(const Vector3& position, const Quaternion& rotation,
-                              bool bypassInterpolation = true) override;
-  Vector3 GetDirectionTangentToSurface(const Vector3& direction, const Vector3& surfaceNormal) const override;
   Ref<CapsuleCollider> Capsule() const override { return capsule_; }
   float CapsuleRadius() const override;
   float CapsuleHeight() const override;
   float CapsuleYOffset() const override;
-  bool enabled() const override { return Behaviour::enabled(); }
-  void SetEnabled(bool value) override { Behaviour::SetEnabled(value); }
-  bool Interpolate() const override { return interpolate_; }
-  void SetInterpolate(bool value) override { interpolate_ = value; }
   void Simulate(float deltaTime) override;
 
   void Awake() override;
-  void OnEnable() override;
-  void OnDisable() override;
 
  private:
   struct Hit {
@@ -94,23 +72,9 @@ class KinematicCharacterMotor final : public Behaviour, public ICharacterMotor {
   void Move(float deltaTime);
   bool IsStable(const Vector3& normal, int layer) const;
   HitStabilityReport Evaluate(const Hit& hit);
-  void WriteTransform();
-  bool AdoptTransform();
 
-  Ref<ICharacterController> controller_;
   Ref<CapsuleCollider> capsule_;
-  bool interpolate_ = true;
-
-  NonSerialized<Vector3> position_;
-  NonSerialized<Quaternion> rotation_{Quaternion::identity()};
-  NonSerialized<Vector3> velocity_;
-  NonSerialized<CharacterGroundingReport> grounding_;
-  NonSerialized<CharacterGroundingReport> lastGrounding_;
-  NonSerialized<bool> poseKnown_{false};
-  NonSerialized<Vector3> writtenPosition_;
-  NonSerialized<Quaternion> writtenRotation_{Quaternion::identity()};
   NonSerialized<unsigned> collidableLayers_{~0u};
-  NonSerialized<MotorSystem*> system_{nullptr};
 };
 
 }  // namespace engine
