@@ -27,7 +27,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/testing/QuietOptions.h"
-#include "engine/motor/FakeCharacterMotor.h"
+#include "engine/motor/testing/FakeCharacterMotor.h"
 #include "tests/combat/match/TestMatchController.h"
 
 namespace engine {

@@ -35,7 +35,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/testing/QuietOptions.h"
-#include "engine/motor/FakeCharacterMotor.h"
+#include "engine/motor/testing/FakeCharacterMotor.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"

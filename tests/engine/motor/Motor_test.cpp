@@ -12,8 +12,8 @@
 #include "engine/core/Instantiate.h"
 #include "engine/core/Templates.h"
 #include "engine/core/testing/LogCapture.h"
-#include "engine/motor/FakeCharacterMotor.h"
 #include "engine/motor/KinematicCharacterMotor.h"
+#include "engine/motor/testing/FakeCharacterMotor.h"
 
 namespace engine::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/motor/FakeCharacterMotor.h"
+#include "engine/motor/testing/FakeCharacterMotor.h"
 
 #include <cmath>
 
