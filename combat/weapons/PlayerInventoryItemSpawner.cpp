@@ -2,8 +2,8 @@
 
 #include "app/GameSharedData.h"
 #include "app/settings/InventoryItemsContainer.h"
+#include "combat/presentation/PlayerSkinController.h"
 #include "combat/weapons/PlayerInventoryController.h"
-#include "combat/weapons/PlayerSkinController.h"
 #include "engine/core/Destroy.h"
 #include "engine/core/Instantiate.h"
 

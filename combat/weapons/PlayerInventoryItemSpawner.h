@@ -2,8 +2,8 @@
 
 #include "app/InventoryItem.h"
 #include "app/OrderableBehaviour.h"
+#include "combat/presentation/PlayerSkinAttributes.h"
 #include "combat/weapons/ItemsBulkData.h"
-#include "combat/weapons/PlayerSkinAttributes.h"
 #include "engine/core/NonSerialized.h"
 #include "engine/core/Ref.h"
 

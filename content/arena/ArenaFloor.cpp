@@ -1,6 +1,6 @@
 #include "content/arena/ArenaParts.h"
 
-#include "combat/player/FootstepGroundAttribute.h"
+#include "combat/presentation/FootstepGroundAttribute.h"
 
 namespace content::arena {
 

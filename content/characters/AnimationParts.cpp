@@ -1,10 +1,10 @@
 // The character's body language and sounds: animator driver, footsteps, weapon sockets and close-by ricochets.
 #include "content/characters/CharacterParts.h"
 
-#include "combat/player/PlayerAnimatorController.h"
-#include "combat/player/PlayerAnimatorEventsController.h"
-#include "combat/player/PlayerCloseByBulletHitsRicochetSoundPlayer.h"
-#include "combat/player/PlayerWeaponSwitchAnimationHandler.h"
+#include "combat/presentation/PlayerAnimatorController.h"
+#include "combat/presentation/PlayerAnimatorEventsController.h"
+#include "combat/presentation/PlayerCloseByBulletHitsRicochetSoundPlayer.h"
+#include "combat/presentation/PlayerWeaponSwitchAnimationHandler.h"
 
 OrderedList AddAnimationParts(CharacterParts& parts) {
   engine::GameObject& root = *parts.root;

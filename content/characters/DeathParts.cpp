@@ -4,9 +4,9 @@
 
 #include "combat/match/HealthControllerFramework.h"
 #include "combat/player/AimAssistController.h"
-#include "combat/player/PlayerDeathHandler.h"
+#include "combat/presentation/PlayerDeathHandler.h"
+#include "combat/presentation/PlayerSkinController.h"
 #include "combat/weapons/PlayerInventoryController.h"
-#include "combat/weapons/PlayerSkinController.h"
 #include "engine/core/GameObject.h"
 
 OrderedList AddDeathParts(CharacterParts& parts) {

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "combat/player/PlayerAnimatorEvents.h"
-#include "combat/player/PlayerEffectsHandler.h"
-#include "combat/weapons/PlayerSkinAttributes.h"
+#include "combat/presentation/PlayerAnimatorEvents.h"
+#include "combat/presentation/PlayerEffectsHandler.h"
+#include "combat/presentation/PlayerSkinAttributes.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/GameObject.h"

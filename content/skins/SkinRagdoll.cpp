@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "combat/player/RagDollController.h"
-#include "combat/weapons/PlayerSkinAttributes.h"
+#include "combat/presentation/PlayerSkinAttributes.h"
+#include "combat/presentation/RagDollController.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "combat/weapons/PlayerSkinAttributes.h"
+#include "combat/presentation/PlayerSkinAttributes.h"
 #include "content/items/ItemIds.h"
 #include "content/skins/SkinParts.h"
 #include "engine/anim/Animator.h"

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "app/settings/WeaponSharedSettings.h"
-#include "combat/weapons/LaserLineController.h"
+#include "combat/presentation/LaserLineController.h"
+#include "combat/presentation/WeaponLaserController.h"
 #include "combat/weapons/WeaponController.h"
-#include "combat/weapons/WeaponLaserController.h"
 #include "content/items/ItemIds.h"
 #include "content/projectiles/ProjectileTemplates.h"
 #include "engine/core/Context.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "combat/weapons/PlayerSkinController.h"
+#include "combat/presentation/PlayerSkinController.h"
 #include "content/items/ItemIds.h"
 #include "tests/content/ArenaFixture.h"
 

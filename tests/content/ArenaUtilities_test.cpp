@@ -3,13 +3,13 @@
 #include <memory>
 #include <vector>
 
+#include "combat/presentation/PlayerSkinController.h"
 #include "combat/projectiles/ProjectileMotorController.h"
 #include "combat/projectiles/ProjectileProcessors.h"
 #include "combat/projectiles/Projectile_Grenade.h"
 #include "combat/projectiles/Projectile_Landmine.h"
-#include "combat/projectiles/TurretWeaponController.h"
 #include "combat/weapons/PlayerInventoryItemSpawner.h"
-#include "combat/weapons/PlayerSkinController.h"
+#include "combat/weapons/TurretWeaponController.h"
 #include "content/items/ItemIds.h"
 #include "content/weapons/WeaponTemplates.h"
 #include "engine/core/FindObjects.h"

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "combat/weapons/LaserLineController.h"
-#include "combat/weapons/PlayerSkinAttributes.h"
+#include "combat/presentation/LaserLineController.h"
+#include "combat/presentation/PlayerSkinAttributes.h"
+#include "combat/presentation/WeaponLaserController.h"
 #include "combat/weapons/WeaponController.h"
-#include "combat/weapons/WeaponLaserController.h"
 #include "content/items/ItemIds.h"
 #include "content/skins/SkinTemplates.h"
 #include "content/weapons/WeaponTemplates.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "combat/weapons/ChangingTheSkineddMesh.h"
+#include "combat/presentation/ChangingTheSkineddMesh.h"
 #include "engine/core/Destroy.h"
 #include "engine/core/testing/LogCapture.h"
 #include "tests/combat/weapons/WeaponsTestKit.h"

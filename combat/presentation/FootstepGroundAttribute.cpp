@@ -1,0 +1,1 @@
+#include "combat/presentation/FootstepGroundAttribute.h"

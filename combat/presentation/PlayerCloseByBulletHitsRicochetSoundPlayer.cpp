@@ -1,0 +1,61 @@
+#include "combat/presentation/PlayerCloseByBulletHitsRicochetSoundPlayer.h"
+
+#include "app/settings/BulletRicochetSoundsContainer.h"
+#include "app/settings/GameSharedSettings.h"
+#include "combat/match/PlayerTeamProfile.h"
+#include "combat/player/PlayerController.h"
+#include "combat/presentation/AudioSystemsManager.h"
+#include "combat/projectiles/ProjectileMotorController.h"
+#include "combat/weapons/PlayerWeaponEventsWrapper.h"
+#include "engine/math/Random.h"
+#include "toolkit/AudioManager.h"
+#include "toolkit/ExtensionMethods.h"
+
+void PlayerCloseByBulletHitsRicochetSoundPlayer::Awake() {
+  *m_PlayerWeaponEventsWrapper = GetComponentInParent<PlayerWeaponEventsWrapper>();
+}
+
+void PlayerCloseByBulletHitsRicochetSoundPlayer::OnEnable() {
+  ProjectileMotorController::OnProjectileHit->Subscribe(
+      this, &PlayerCloseByBulletHitsRicochetSoundPlayer::ProjectileMotor_OnProjectileHit);
+}
+
+void PlayerCloseByBulletHitsRicochetSoundPlayer::OnDisable() {
+  ProjectileMotorController::OnProjectileHit->Unsubscribe(
+      this, &PlayerCloseByBulletHitsRicochetSoundPlayer::ProjectileMotor_OnProjectileHit);
+}
+
+void PlayerCloseByBulletHitsRicochetSoundPlayer::ProjectileMotor_OnProjectileHit(engine::Ref<IProjectile> projectile,
+                                                                                 engine::Ref<IHealth> health,
+                                                                                 engine::RaycastHit hit) {
+  PlayerWeaponEventsWrapper* relay = m_PlayerWeaponEventsWrapper->TryGet();
+  if (relay == nullptr) return;
+  PlayerController* player = relay->GetComponent<PlayerController>().TryGet();
+  if (player == nullptr) return;
+  const std::shared_ptr<PlayerTeamProfile> profile = player->PlayerSharedData();
+  if (!profile || !profile->IsControllable() || profile->IsBot()) return;
+  if (health) return;
+  IProjectile* shot = projectile.TryGet();
+  if (shot == nullptr) return;
+  engine::Ref<ProjectileMotorController> motor = shot->Motor();
+  if (!motor) return;
+
+  const engine::Vector3 impact = motor->transform().position();
+  const float distance = engine::Vector3::Distance(impact, player->transform().position());
+  if (distance > HearingDistance) return;
+  const BulletRicochetSoundsContainer* sounds = BulletRicochetSoundsContainer::Instance().TryGet();
+  if (sounds == nullptr || sounds->RicochetSounds.empty()) return;
+
+  HalvernTools::AudioPlayOptions options;
+  // Exactly at the edge the sound plays silently.
+  options.volume = (HearingDistance - distance) / HearingDistance;
+  options.pitch = engine::Random::Range(0.8f, 1.2f);
+  engine::Ref<engine::AudioSource> source =
+      HalvernTools::AudioManager::Play(HalvernTools::ExtensionMethods::GetRandomItem(sounds->RicochetSounds), options);
+  engine::AudioSource* played = source.TryGet();
+  const GameSharedSettings* settings = GameSharedSettings::Instance().TryGet();
+  if (played == nullptr || settings == nullptr) return;
+  played->SetOutputAudioMixerGroup(AudioSystemsManager::GetMixerGroupBasedOnSoundBlockingLayers(
+      settings->Mixer_PlayerSFX, settings->Mixer_BehindWallsSFX, impact + hit.normal * 0.25f,
+      settings->SoundBlockingLayers));
+}

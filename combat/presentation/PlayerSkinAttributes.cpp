@@ -1,0 +1,5 @@
+#include "combat/presentation/PlayerSkinAttributes.h"
+
+void PlayerSkinAttributes::SetLeftHandTargetPosition(const engine::Vector3& leftHandPos) {
+  if (engine::Transform* target = LeftHandTarget.TryGet()) target->SetPosition(leftHandPos);
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "app/OrderableBehaviour.h"
+#include "combat/presentation/PlayerSkinAttributes.h"
+#include "engine/core/Event.h"
+#include "engine/core/NonSerialized.h"
+#include "engine/core/Ref.h"
+
+class PlayerController;
+
+// Loads the character's skin under its mesh root and announces every new skin.
+class PlayerSkinController : public OrderableBehaviour {
+  ENGINE_TYPE(PlayerSkinController, "Tarnvale.Gameplay.PlayerSkinController", OrderableBehaviour)
+
+ public:
+  PlayerSkinController() = default;
+
+  engine::Event<engine::Ref<PlayerSkinAttributes>> OnSkinChanged{engine::startsWithEmptyHandler};
+  // Set in the template.
+  engine::Ref<PlayerController> Player;
+  engine::NonSerialized<engine::Ref<PlayerSkinAttributes>> CurrentSkin;
+  bool forceLoadSkinAtStart = true;
+
+  // Replaces the current skin by a copy of `skinTemplate`. A missing template changes nothing.
+  void LoadSkin(engine::Ref<PlayerSkinAttributes> skinTemplate);
+  // The container's skin at that index; none outside the list.
+  void LoadSkin(int skinIndex);
+
+  // Loads the saved skin.
+  void OrderedAwake() override;
+};

@@ -1,5 +1,0 @@
-#include "combat/weapons/PlayerSkinAttributes.h"
-
-void PlayerSkinAttributes::SetLeftHandTargetPosition(const engine::Vector3& leftHandPos) {
-  if (engine::Transform* target = LeftHandTarget.TryGet()) target->SetPosition(leftHandPos);
-}
