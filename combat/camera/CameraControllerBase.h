@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "combat/player/IPlayerCamera.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/NonSerialized.h"
 #include "engine/core/Ref.h"
@@ -9,7 +10,7 @@
 #include "engine/render/Camera.h"
 
 // Base of the cameras that follow a point: the camera component of the object and the point it follows.
-class CameraControllerBase : public engine::Behaviour {
+class CameraControllerBase : public engine::Behaviour, public IPlayerCamera {
   ENGINE_TYPE(CameraControllerBase, "Tarnvale.Gameplay.CameraControllerBase", engine::Behaviour)
 
  public:
@@ -18,8 +19,12 @@ class CameraControllerBase : public engine::Behaviour {
   // Looked up when the component is created.
   engine::NonSerialized<engine::Ref<engine::Camera>> Camera;
 
-  virtual void SetFollowTransform(engine::Ref<engine::Transform> target) { _followTransform = std::move(target); }
+  void SetFollowTransform(engine::Ref<engine::Transform> target) override { _followTransform = std::move(target); }
   engine::Ref<engine::Transform> FollowTransform() const { return _followTransform; }
+
+  // IPlayerCamera
+  engine::Quaternion ViewRotation() override;
+  engine::Ray ScreenPointToRay(const engine::Vector3& screenPoint) override;
 
   void Awake() override;
 

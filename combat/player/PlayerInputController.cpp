@@ -48,7 +48,7 @@ bool PlayerInputController::PerformedThisFrame(const CallbackContext& context) {
 std::optional<Vector3> PlayerInputController::GetCameraRelativeVector(Vector2 input) const {
   if (!PlayerCamera) return std::nullopt;
   const Vector3 up = Player->Motor->CharacterUp();
-  const engine::Quaternion cameraRotation = PlayerCamera->transform().rotation();
+  const engine::Quaternion cameraRotation = PlayerCamera->ViewRotation();
   const Vector3 planar(input.x, 0.0f, input.y);
   Vector3 forward = Vector3::ProjectOnPlane(cameraRotation * Vector3::forward(), up).normalized();
   // A camera looking straight along up: its own up axis gives the heading.
@@ -71,7 +71,7 @@ void PlayerInputController::INPUT_LookStick(const CallbackContext& context) {
 void PlayerInputController::INPUT_LookMouse(const CallbackContext& context) {
   if (!PlayerCamera) return;
   const Vector2 screen = context.ReadValue<Vector2>();
-  const engine::Ray ray = (*PlayerCamera->Camera)->ScreenPointToRay(Vector3(screen.x, screen.y, 0.0f));
+  const engine::Ray ray = PlayerCamera->ScreenPointToRay(Vector3(screen.x, screen.y, 0.0f));
   engine::Transform& character = Player->transform();
   Vector3 v;
   float enter = 0.0f;
@@ -125,7 +125,7 @@ void PlayerInputController::UI_UtilityFire() { FEED_UtilityFire(); }
 void PlayerInputController::UI_Dash() { FEED_Dash(); }
 void PlayerInputController::UI_SwitchWeapon() { FEED_WeaponSwitch(); }
 
-void PlayerInputController::SetCamera(engine::Ref<CameraControllerBase> newCam) {
+void PlayerInputController::SetCamera(engine::Ref<IPlayerCamera> newCam) {
   PlayerCamera = newCam;
   newCam->SetFollowTransform(Player->CameraFollowPoint);
 }

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "combat/camera/CameraControllerBase.h"
+#include "combat/player/IPlayerCamera.h"
 #include "combat/player/InputControllerBase.h"
 #include "engine/core/NonSerialized.h"
 #include "engine/core/Ref.h"
@@ -22,7 +22,7 @@ class PlayerInputController : public InputControllerBase {
   PlayerInputController() = default;
 
   // Set by SetCamera.
-  engine::Ref<CameraControllerBase> PlayerCamera;
+  engine::Ref<IPlayerCamera> PlayerCamera;
   engine::NonSerialized<engine::Ref<engine::PlayerInput>> m_PlayerInput;
   // Height 1.5, normal up: what the pointer aims at.
   engine::NonSerialized<engine::Plane> XZPlane;
@@ -51,7 +51,7 @@ class PlayerInputController : public InputControllerBase {
   void UI_SwitchWeapon();
 
   // Input becomes relative to `newCam`, which starts following the character's camera follow point.
-  void SetCamera(engine::Ref<CameraControllerBase> newCam);
+  void SetCamera(engine::Ref<IPlayerCamera> newCam);
 
   // The world direction of a stick vector: (x, y) seen from the camera, flat on the character's up, length at most
   // 1. None while no camera is set.
