@@ -6,8 +6,6 @@
 #include "app/settings/AimAssistContainer.h"
 #include "app/settings/ProjectileSharedSettings.h"
 #include "app/settings/WeaponSharedSettings.h"
-#include "combat/weapons/PlayerWeaponEventsWrapper.h"
-#include "combat/weapons/WeaponController.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -48,9 +46,9 @@ engine::Ref<AimAssistTarget> AimAssistController::MyTarget() {
   return target;
 }
 
-engine::Ref<PlayerWeaponEventsWrapper> AimAssistController::WeaponsController() {
-  engine::Ref<PlayerWeaponEventsWrapper>& relay = *m_WeaponsController;
-  if (relay.IsNull()) relay = GetComponent<PlayerWeaponEventsWrapper>();
+engine::Ref<IPlayerWeaponRelay> AimAssistController::WeaponsController() {
+  engine::Ref<IPlayerWeaponRelay>& relay = *m_WeaponsController;
+  if (relay.IsNull()) relay = GetComponent<IPlayerWeaponRelay>();
   return relay;
 }
 
@@ -71,13 +69,12 @@ bool AimAssistController::IsAngleInRange(float angle, float range, float aimAngl
 }
 
 float AimAssistController::ProjectileSpeed() {
-  PlayerWeaponEventsWrapper* relay = WeaponsController().TryGet();
+  IPlayerWeaponRelay* relay = WeaponsController().TryGet();
   if (relay == nullptr) return DefaultProjectileSpeed;
-  WeaponController* weapon = relay->CurrentActiveWeapon->TryGet();
-  if (weapon == nullptr) return DefaultProjectileSpeed;
-  WeaponSharedSettings& settings = *weapon->SharedSettings;
-  if (settings.Projectiles.empty()) return DefaultProjectileSpeed;
-  return settings.Projectiles.front()->GetSharedSettings().Speed();
+  WeaponSharedSettings* settings = relay->ActiveWeaponSettings();
+  if (settings == nullptr) return DefaultProjectileSpeed;
+  if (settings->Projectiles.empty()) return DefaultProjectileSpeed;
+  return settings->Projectiles.front()->GetSharedSettings().Speed();
 }
 
 void AimAssistController::Update() { RefreshTargets(); }

@@ -6,12 +6,11 @@
 
 #include "combat/player/AimAssistTarget.h"
 #include "combat/player/IAimAssist.h"
+#include "combat/player/IPlayerWeaponRelay.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/NonSerialized.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Vector3.h"
-
-class PlayerWeaponEventsWrapper;
 
 // Bends the look vectors fed to its character toward the other characters' predicted positions, by the tuning
 // curves of the aim-assist asset (read afresh at every use).
@@ -43,7 +42,7 @@ class AimAssistController : public engine::Behaviour, public IAimAssist {
 
   // The character's own target (added when it has none); never assisted toward.
   engine::Ref<AimAssistTarget> MyTarget();
-  engine::Ref<PlayerWeaponEventsWrapper> WeaponsController();
+  engine::Ref<IPlayerWeaponRelay> WeaponsController();
 
   // Records by target, in the order first seen.
   const RecordList& AimAssistObjects() const { return *m_AimAssistObjects; }
@@ -63,7 +62,7 @@ class AimAssistController : public engine::Behaviour, public IAimAssist {
 
   engine::NonSerialized<RecordList> m_AimAssistObjects;
   engine::NonSerialized<engine::Ref<AimAssistTarget>> m_MyTarget;
-  engine::NonSerialized<engine::Ref<PlayerWeaponEventsWrapper>> m_WeaponsController;
+  engine::NonSerialized<engine::Ref<IPlayerWeaponRelay>> m_WeaponsController;
   engine::NonSerialized<float> m_LastAssistRequestTime{0.0f};
   engine::NonSerialized<float> m_AssistStartTime{0.0f};
 };

@@ -16,6 +16,12 @@ bool Is(const WeaponStatePtr& state) {
 
 }  // namespace
 
+WeaponSharedSettings* PlayerWeaponEventsWrapper::ActiveWeaponSettings() {
+  WeaponController* weapon = CurrentActiveWeapon->TryGet();
+  if (weapon == nullptr) return nullptr;
+  return &*weapon->SharedSettings;
+}
+
 void PlayerWeaponEventsWrapper::OrderedAwake() {
   ProjectileMotorController::OnProjectileHit->Subscribe(this, &PlayerWeaponEventsWrapper::ProjectileMotor_OnProjectileHit);
   PlayerInventory->OnItemEquipped.Subscribe(this, &PlayerWeaponEventsWrapper::Inventory_OnItemEquipped);

@@ -2,6 +2,7 @@
 
 #include "app/OrderableBehaviour.h"
 #include "combat/match/IHealth.h"
+#include "combat/player/IPlayerWeaponRelay.h"
 #include "combat/projectiles/IProjectile.h"
 #include "combat/weapons/WeaponStateBase.h"
 #include "engine/core/Event.h"
@@ -16,7 +17,7 @@ class WeaponController;
 
 // Turns the inventory's equip notices, the state changes of the active weapon and of the utility, and this
 // character's projectile hits into named events for this player.
-class PlayerWeaponEventsWrapper : public OrderableBehaviour {
+class PlayerWeaponEventsWrapper : public OrderableBehaviour, public IPlayerWeaponRelay {
   ENGINE_TYPE(PlayerWeaponEventsWrapper, "Tarnvale.Gameplay.PlayerWeaponEventsWrapper", OrderableBehaviour)
 
  public:
@@ -46,6 +47,9 @@ class PlayerWeaponEventsWrapper : public OrderableBehaviour {
   engine::Ref<PlayerInventoryController> PlayerInventory;
   engine::NonSerialized<engine::Ref<WeaponController>> CurrentActiveWeapon;
   engine::NonSerialized<engine::Ref<WeaponController>> CurrentActiveUtility;
+
+  // IPlayerWeaponRelay
+  WeaponSharedSettings* ActiveWeaponSettings() override;
 
   void OrderedAwake() override;
   void OrderedOnDestroy() override;
