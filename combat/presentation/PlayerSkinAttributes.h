@@ -2,6 +2,7 @@
 
 #include "app/InventoryItem.h"
 #include "combat/presentation/RagDollController.h"
+#include "combat/weapons/IItemSockets.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/TwoBoneIKConstraint.h"
 #include "engine/core/Behaviour.h"
@@ -10,7 +11,7 @@
 #include "engine/math/Vector3.h"
 
 // The root component of every skin template: its animator and the sockets and bones the character uses.
-class PlayerSkinAttributes : public InventoryItem {
+class PlayerSkinAttributes : public InventoryItem, public IItemSockets {
   ENGINE_TYPE(PlayerSkinAttributes, "Tarnvale.Gameplay.PlayerSkinAttributes", InventoryItem)
 
  public:
@@ -30,4 +31,9 @@ class PlayerSkinAttributes : public InventoryItem {
 
   // Moves LeftHandTarget there when it is set.
   void SetLeftHandTargetPosition(const engine::Vector3& leftHandPos);
+
+  // IItemSockets
+  engine::Ref<engine::Transform> Item1Socket() override { return item1Parent; }
+  engine::Ref<engine::Transform> Item2Socket() override { return item2Parent; }
+  engine::Ref<engine::Transform> UtilitySocket() override { return utilityParent; }
 };

@@ -2,6 +2,7 @@
 
 #include "app/OrderableBehaviour.h"
 #include "combat/presentation/PlayerSkinAttributes.h"
+#include "combat/weapons/ISkinSource.h"
 #include "engine/core/Event.h"
 #include "engine/core/NonSerialized.h"
 #include "engine/core/Ref.h"
@@ -9,7 +10,7 @@
 class PlayerController;
 
 // Loads the character's skin under its mesh root and announces every new skin.
-class PlayerSkinController : public OrderableBehaviour {
+class PlayerSkinController : public OrderableBehaviour, public ISkinSource {
   ENGINE_TYPE(PlayerSkinController, "Tarnvale.Gameplay.PlayerSkinController", OrderableBehaviour)
 
  public:
@@ -25,6 +26,10 @@ class PlayerSkinController : public OrderableBehaviour {
   void LoadSkin(engine::Ref<PlayerSkinAttributes> skinTemplate);
   // The container's skin at that index; none outside the list.
   void LoadSkin(int skinIndex);
+
+  // ISkinSource
+  engine::Event<engine::Ref<PlayerSkinAttributes>>& SkinChanged() override { return OnSkinChanged; }
+  engine::Ref<PlayerSkinAttributes> GetCurrentSkin() override { return *CurrentSkin; }
 
   // Loads the saved skin.
   void OrderedAwake() override;

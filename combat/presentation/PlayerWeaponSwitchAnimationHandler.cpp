@@ -1,7 +1,7 @@
 #include "combat/presentation/PlayerWeaponSwitchAnimationHandler.h"
 
 #include "combat/presentation/PlayerSkinAttributes.h"
-#include "combat/presentation/PlayerSkinController.h"
+#include "combat/weapons/ISkinSource.h"
 #include "combat/weapons/PlayerInventoryController.h"
 #include "combat/weapons/PlayerInventoryItemSpawner.h"
 #include "combat/weapons/PlayerWeaponEventsWrapper.h"
@@ -39,7 +39,7 @@ void PlayerWeaponSwitchAnimationHandler::Inventory_OnItemEquipped(engine::Ref<In
 
   engine::Ref<PlayerSkinAttributes> skin;
   if (const PlayerInventoryItemSpawner* spawner = m_ItemSpawner->TryGet()) {
-    if (const PlayerSkinController* skins = spawner->skinController.TryGet()) skin = *skins->CurrentSkin;
+    if (ISkinSource* skins = spawner->skinController.TryGet()) skin = skins->GetCurrentSkin();
   }
   for (const engine::Ref<InventoryItem>& slot : PlayerInventory->Slots()) {
     engine::Ref<WeaponController> weapon = slot.As<WeaponController>();

@@ -2,7 +2,7 @@
 
 #include "app/GameSharedData.h"
 #include "app/settings/InventoryItemsContainer.h"
-#include "combat/presentation/PlayerSkinController.h"
+#include "combat/weapons/IItemSockets.h"
 #include "combat/weapons/PlayerInventoryController.h"
 #include "engine/core/Destroy.h"
 #include "engine/core/Instantiate.h"
@@ -33,12 +33,12 @@ engine::Ref<InventoryItem> SpawnUnder(const engine::Ref<InventoryItem>& itemTemp
 }  // namespace
 
 void PlayerInventoryItemSpawner::OrderedAwake() {
-  skinController->OnSkinChanged.Subscribe(this, &PlayerInventoryItemSpawner::SkinController_OnSkinChanged);
+  skinController->SkinChanged().Subscribe(this, &PlayerInventoryItemSpawner::SkinController_OnSkinChanged);
 }
 
 void PlayerInventoryItemSpawner::OrderedOnDestroy() {
-  if (PlayerSkinController* skins = skinController.TryGet()) {
-    skins->OnSkinChanged.Unsubscribe(this, &PlayerInventoryItemSpawner::SkinController_OnSkinChanged);
+  if (ISkinSource* skins = skinController.TryGet()) {
+    skins->SkinChanged().Unsubscribe(this, &PlayerInventoryItemSpawner::SkinController_OnSkinChanged);
   }
 }
 
@@ -79,7 +79,7 @@ void PlayerInventoryItemSpawner::SpawnItemsOnPlayer(const ItemsBulkData& data) {
     item2 = container->GetWeapon(data.item2Index);
     utility = container->GetUtility(data.utilityIndex);
   }
-  SpawnItemsOnPlayer(*skinController->CurrentSkin, item1, item2, utility);
+  SpawnItemsOnPlayer(skinController->GetCurrentSkin(), item1, item2, utility);
 }
 
 void PlayerInventoryItemSpawner::SpawnItemsOnPlayer(const engine::Ref<PlayerSkinAttributes>& skinAttributes,
@@ -90,10 +90,10 @@ void PlayerInventoryItemSpawner::SpawnItemsOnPlayer(const engine::Ref<PlayerSkin
     if (InventoryItem* item = spawned->TryGet()) engine::Destroy(item->gameObject());
   }
   // Without a skin there are no sockets to hold the copies: the character gets no items.
-  const PlayerSkinAttributes* skin = skinAttributes.TryGet();
-  *currentItem1 = skin != nullptr ? SpawnUnder(item1, skin->item1Parent) : nullptr;
-  *currentItem2 = skin != nullptr ? SpawnUnder(item2, skin->item2Parent) : nullptr;
-  *currentUtility = skin != nullptr ? SpawnUnder(utility, skin->utilityParent) : nullptr;
+  auto* skin = dynamic_cast<IItemSockets*>(skinAttributes.TryGetObject());
+  *currentItem1 = skin != nullptr ? SpawnUnder(item1, skin->Item1Socket()) : nullptr;
+  *currentItem2 = skin != nullptr ? SpawnUnder(item2, skin->Item2Socket()) : nullptr;
+  *currentUtility = skin != nullptr ? SpawnUnder(utility, skin->UtilitySocket()) : nullptr;
 
   PlayerInventoryController& inventory = *inventoryController;
   // The destroyed items must not be unequipped by the next Equip.

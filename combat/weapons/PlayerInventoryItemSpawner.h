@@ -2,13 +2,13 @@
 
 #include "app/InventoryItem.h"
 #include "app/OrderableBehaviour.h"
-#include "combat/presentation/PlayerSkinAttributes.h"
+#include "combat/weapons/ISkinSource.h"
 #include "combat/weapons/ItemsBulkData.h"
 #include "engine/core/NonSerialized.h"
 #include "engine/core/Ref.h"
 
 class PlayerInventoryController;
-class PlayerSkinController;
+class PlayerSkinAttributes;
 
 // Turns a loadout into weapon and utility objects under the current skin's sockets and hands them to the inventory;
 // respawns them on every new skin.
@@ -19,7 +19,7 @@ class PlayerInventoryItemSpawner : public OrderableBehaviour {
   PlayerInventoryItemSpawner() = default;
 
   // Set in the template.
-  engine::Ref<PlayerSkinController> skinController;
+  engine::Ref<ISkinSource> skinController;
   engine::Ref<PlayerInventoryController> inventoryController;
   // A new skin respawns the cached external loadout instead of the local player's saved one.
   bool UseExternalItemFetching = false;
