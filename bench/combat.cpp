@@ -38,7 +38,7 @@
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
-#include "toolkit/NetworkManager.h"
+#include "toolkit/net/NetworkManager.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "toolkit/PriorityQueue.h"
+#include "toolkit/containers/PriorityQueue.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/Context.h"
 #include "engine/core/testing/QuietOptions.h"
-#include "toolkit/SequenceBuilder.h"
+#include "toolkit/routines/SequenceBuilder.h"
 
 namespace {
 

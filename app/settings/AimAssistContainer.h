@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/math/AnimationCurve.h"
-#include "toolkit/SingletonScriptable.h"
+#include "toolkit/singletons/SingletonScriptable.h"
 
 // Aim-assist tuning, the first asset of its type; remote configuration replaces all five values after start.
 class AimAssistContainer : public IO::Quorbit::Library::Singleton::SingletonScriptable<AimAssistContainer> {

@@ -6,7 +6,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/PerContext.h"
 #include "engine/core/Ref.h"
-#include "toolkit/SerializedBases.h"
+#include "toolkit/singletons/SerializedBases.h"
 
 class BulletRicochetSoundsContainer : public toolkit::SerializedAsset {
   ENGINE_TYPE(BulletRicochetSoundsContainer, "BulletRicochetSoundsContainer", toolkit::SerializedAsset)

@@ -8,7 +8,7 @@
 #include "engine/math/AnimationCurve.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
-#include "toolkit/SerializedBases.h"
+#include "toolkit/singletons/SerializedBases.h"
 
 // The follow camera's framing, smoothing, zoom, knockback, dash and bobbing.
 class CameraSharedSettings : public toolkit::SerializedAsset {

@@ -2,10 +2,10 @@
 
 #include <string_view>
 
-#include "app/InventoryItem.h"
+#include "app/items/InventoryItem.h"
 #include "engine/core/PerContext.h"
 #include "engine/core/Ref.h"
-#include "toolkit/SerializedBases.h"
+#include "toolkit/singletons/SerializedBases.h"
 
 // The items a new save record equips; the skins screen also falls back to `Skin` when no skin is owned.
 class DefaultValuesContainer : public toolkit::SerializedAsset {

@@ -2,7 +2,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/render/Sprite.h"
-#include "toolkit/SingletonScriptable.h"
+#include "toolkit/singletons/SingletonScriptable.h"
 
 // How the menus draw an experience reward as if it were an item; the first asset of its type.
 class ExpVisualsContainer : public IO::Quorbit::Library::Singleton::SingletonScriptable<ExpVisualsContainer> {

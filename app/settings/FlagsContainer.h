@@ -7,7 +7,7 @@
 #include "engine/core/PerContext.h"
 #include "engine/core/Ref.h"
 #include "engine/render/Sprite.h"
-#include "toolkit/SerializedBases.h"
+#include "toolkit/singletons/SerializedBases.h"
 
 // The backend's country code, held as its two-letter text ("US", "DE").
 using CountryCode = std::string;

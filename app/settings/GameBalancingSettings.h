@@ -7,7 +7,7 @@
 #include "app/settings/ModesData.h"
 #include "engine/core/PerContext.h"
 #include "engine/core/Ref.h"
-#include "toolkit/SerializedBases.h"
+#include "toolkit/singletons/SerializedBases.h"
 
 // Match rules and the frame-rate target. Title data overwrites the round timers, the rounds per match and the
 // whole ModesData after sign-in; readers always read the live asset.

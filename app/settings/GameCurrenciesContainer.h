@@ -7,7 +7,7 @@
 #include "engine/core/PerContext.h"
 #include "engine/core/Ref.h"
 #include "engine/render/Sprite.h"
-#include "toolkit/SerializedBases.h"
+#include "toolkit/singletons/SerializedBases.h"
 
 // A virtual currency and its icon.
 class GameCurrency {

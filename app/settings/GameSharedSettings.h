@@ -6,7 +6,7 @@
 #include "engine/core/PerContext.h"
 #include "engine/core/Ref.h"
 #include "engine/physics/LayerMask.h"
-#include "toolkit/SerializedBases.h"
+#include "toolkit/singletons/SerializedBases.h"
 
 // Layers of the two sides and the sound routing; everything here is authored.
 class GameSharedSettings : public toolkit::SerializedAsset {

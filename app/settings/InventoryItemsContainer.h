@@ -3,11 +3,11 @@
 #include <string_view>
 #include <vector>
 
-#include "app/InventoryItem.h"
-#include "app/InventoryItemID.h"
+#include "app/items/InventoryItem.h"
+#include "app/items/InventoryItemID.h"
 #include "engine/core/PerContext.h"
 #include "engine/core/Ref.h"
-#include "toolkit/SerializedBases.h"
+#include "toolkit/singletons/SerializedBases.h"
 
 // Item templates by id: what the game spawns for a weapon, utility, skin or loot box. Ids compare by the id
 // equality (an empty id matches nothing); a miss is a null Ref and index -1.

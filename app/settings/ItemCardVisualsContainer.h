@@ -8,7 +8,7 @@
 #include "engine/core/Ref.h"
 #include "engine/math/Color.h"
 #include "engine/render/Sprite.h"
-#include "toolkit/SerializedBases.h"
+#include "toolkit/singletons/SerializedBases.h"
 
 // Item-card visuals, each list indexed by the item class (common 0, rare 1, legendary 2).
 class ItemCardVisualsContainer : public toolkit::SerializedAsset {

@@ -5,11 +5,11 @@
 #include <exception>
 #include <stdexcept>
 
-#include "app/GlobalTimeManager.h"
 #include "app/settings/LenientJson.h"
+#include "app/time/GlobalTimeManager.h"
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
-#include "toolkit/ExtensionMethods.h"
+#include "toolkit/tools/ExtensionMethods.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/ItemClass.h"
+#include "app/items/ItemClass.h"
 #include "app/settings/CatalogItemConsumableInfo.h"
 #include "engine/math/DateTime.h"
 #include "engine/math/TimeSpan.h"

@@ -6,7 +6,7 @@
 
 #include "engine/core/PerContext.h"
 #include "engine/core/Ref.h"
-#include "toolkit/SerializedBases.h"
+#include "toolkit/singletons/SerializedBases.h"
 
 // One segment of the id tree from which the authoring tool offers item ids.
 class ItemIDCategory {

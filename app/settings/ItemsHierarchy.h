@@ -5,11 +5,11 @@
 #include <string_view>
 #include <vector>
 
-#include "app/InventoryItem.h"
+#include "app/items/InventoryItem.h"
 #include "app/settings/ItemsHierarchyContainer.h"
 #include "engine/core/PerContext.h"
 #include "engine/core/Ref.h"
-#include "toolkit/SerializedBases.h"
+#include "toolkit/singletons/SerializedBases.h"
 
 // One merge recipe by template.
 class ItemHierarchyReference {

@@ -6,7 +6,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/render/Sprite.h"
-#include "toolkit/SerializedBases.h"
+#include "toolkit/singletons/SerializedBases.h"
 
 // One map: the map selection keeps a list of these (no accessor; load them all by type).
 class MapDataContainer : public toolkit::SerializedAsset {

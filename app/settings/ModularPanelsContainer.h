@@ -2,7 +2,7 @@
 
 #include "engine/core/Asset.h"
 #include "engine/core/Ref.h"
-#include "toolkit/SingletonScriptable.h"
+#include "toolkit/singletons/SingletonScriptable.h"
 
 // The popup layouts the menus show; the first asset of its type. The layout asset type belongs to the menus, so
 // the layouts are held as assets and cast there.

@@ -1,7 +1,7 @@
 #include "app/settings/PlayerNamesContainer.h"
 
 #include "engine/core/Log.h"
-#include "toolkit/ExtensionMethods.h"
+#include "toolkit/tools/ExtensionMethods.h"
 
 std::string PlayerNamesContainer::GetRandomName() const {
   if (Names.empty()) {

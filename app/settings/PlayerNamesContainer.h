@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "toolkit/SingletonScriptable.h"
+#include "toolkit/singletons/SingletonScriptable.h"
 
 // Nicknames for bots; the first asset of its type.
 class PlayerNamesContainer : public IO::Quorbit::Library::Singleton::SingletonScriptable<PlayerNamesContainer> {

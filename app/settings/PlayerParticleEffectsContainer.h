@@ -6,7 +6,7 @@
 #include "engine/core/PerContext.h"
 #include "engine/core/Ref.h"
 #include "engine/render/ParticleSystem.h"
-#include "toolkit/SerializedBases.h"
+#include "toolkit/singletons/SerializedBases.h"
 
 // The character's particle effects: the footstep dust.
 class PlayerParticleEffectsContainer : public toolkit::SerializedAsset {

@@ -12,7 +12,7 @@
 #include "engine/math/Vector3.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/render/ParticleSystem.h"
-#include "toolkit/SerializedBases.h"
+#include "toolkit/singletons/SerializedBases.h"
 
 enum class BonusOrientationMethod : std::int32_t { None = 0, TowardsGravity = 1, TowardsGroundSlopeAndGravity = 2 };
 

@@ -3,7 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/math/Mathf.h"
-#include "toolkit/SequenceBuilder.h"
+#include "toolkit/routines/SequenceBuilder.h"
 
 namespace {
 

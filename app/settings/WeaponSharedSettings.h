@@ -15,7 +15,7 @@
 #include "engine/core/Ref.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Sprite.h"
-#include "toolkit/SerializedBases.h"
+#include "toolkit/singletons/SerializedBases.h"
 
 // One weapon template's tuning. Each weapon template references its own asset (there is no cached accessor);
 // the catalog's weapon record overwrites it in memory through FetchData.

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/GameManager.h"
-#include "app/GameState.h"
+#include "app/boot/GameManager.h"
+#include "app/boot/GameState.h"
 #include "engine/core/Context.h"
 #include "engine/core/Log.h"
 #include "engine/core/Platform.h"

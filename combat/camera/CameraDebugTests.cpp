@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "toolkit/DebugControls.h"
-#include "toolkit/DebugManager.h"
+#include "toolkit/debug/DebugControls.h"
+#include "toolkit/debug/DebugManager.h"
 
 using io::Quorbit::DebugManager::DebugManager;
 using io::Quorbit::DebugManager::UI::DebugButton;

@@ -1,6 +1,6 @@
 #include "combat/camera/CameraSettingsHandler.h"
 
-#include "app/SaveDataManager.h"
+#include "app/save/SaveDataManager.h"
 #include "app/settings/CameraSharedSettings.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/MonoSingleton.h"
+#include "toolkit/singletons/MonoSingleton.h"
 
 // Applies the player's camera preference (the save record's CameraMode) to the shared camera settings.
 class CameraSettingsHandler : public MonoSingleton<CameraSettingsHandler> {

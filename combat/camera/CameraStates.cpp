@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/GameSharedData.h"
+#include "app/shared/GameSharedData.h"
 #include "combat/camera/CameraStatesFactory.h"
 #include "combat/camera/QVTCameraController.h"
 #include "combat/match/MatchManager.h"

@@ -10,8 +10,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/NonSerialized.h"
 #include "engine/core/Ref.h"
-#include "toolkit/LabelOnlyString.h"
-#include "toolkit/MonoSingleton.h"
+#include "toolkit/singletons/MonoSingleton.h"
+#include "toolkit/values/LabelOnlyString.h"
 
 class UIMobileControlsManager;
 

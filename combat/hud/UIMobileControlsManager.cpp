@@ -8,7 +8,7 @@
 #include "combat/weapons/PlayerInventoryController.h"
 #include "combat/weapons/WeaponController.h"
 #include "engine/core/Application.h"
-#include "toolkit/SequenceBuilder.h"
+#include "toolkit/routines/SequenceBuilder.h"
 
 namespace {
 

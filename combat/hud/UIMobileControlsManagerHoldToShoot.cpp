@@ -5,7 +5,7 @@
 #include "combat/player/PlayerInputController.h"
 #include "combat/weapons/PlayerInventoryController.h"
 #include "combat/weapons/WeaponController.h"
-#include "toolkit/SequenceBuilder.h"
+#include "toolkit/routines/SequenceBuilder.h"
 
 void UIMobileControlsManagerHoldToShoot::OnEnable() {
   UIMobileControlsManager::OnEnable();

@@ -3,7 +3,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/NonSerialized.h"
 #include "engine/core/Ref.h"
-#include "toolkit/EditorEvent.h"
+#include "toolkit/events/EditorEvent.h"
 
 class IPlayerCharacter;
 

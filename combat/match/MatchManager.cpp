@@ -4,7 +4,7 @@
 #include <cctype>
 #include <stdexcept>
 
-#include "app/GameSharedData.h"
+#include "app/shared/GameSharedData.h"
 #include "combat/match/IPlayerCharacter.h"
 #include "combat/match/PlayerTeamController.h"
 #include "engine/core/Format.h"

@@ -17,7 +17,7 @@
 #include "engine/core/PerContext.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/RectTransform.h"
-#include "toolkit/SerializedBases.h"
+#include "toolkit/singletons/SerializedBases.h"
 
 class PlayerTeamController;
 

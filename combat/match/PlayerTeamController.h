@@ -4,7 +4,7 @@
 #include <functional>
 #include <utility>
 
-#include "app/OrderableBehaviour.h"
+#include "app/ordering/OrderableBehaviour.h"
 #include "combat/match/DamageArgs.h"
 #include "combat/match/HealthState.h"
 #include "combat/match/INetworkView.h"

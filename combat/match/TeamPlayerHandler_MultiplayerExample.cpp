@@ -1,7 +1,7 @@
 #include "combat/match/TeamPlayerHandler_MultiplayerExample.h"
 
 #include "engine/core/Destroy.h"
-#include "toolkit/SequenceBuilder.h"
+#include "toolkit/routines/SequenceBuilder.h"
 
 void TeamPlayerHandler_MultiplayerExample::SetTeam(::TeamToken token, ResultCallback result) {
   m_TeamToken = token;

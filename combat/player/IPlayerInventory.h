@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "app/InventoryItem.h"
+#include "app/items/InventoryItem.h"
 #include "engine/core/Ref.h"
 
 // What the character controller needs of its inventory: the equipped slot's item, the utility and slot switching.

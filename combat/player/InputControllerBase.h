@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/OrderableBehaviour.h"
+#include "app/ordering/OrderableBehaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Vector3.h"
 

@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "app/GameSharedData.h"
-#include "app/InventoryItem.h"
+#include "app/items/InventoryItem.h"
+#include "app/shared/GameSharedData.h"
 #include "combat/match/MatchManager.h"
 #include "combat/match/PlayerTeamController.h"
 #include "combat/player/IPlayerWeapon.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/OrderableBehaviour.h"
+#include "app/ordering/OrderableBehaviour.h"
 #include "app/settings/PlayerSharedSettings.h"
 #include "combat/match/IPlayerCharacter.h"
 #include "combat/match/MatchState.h"

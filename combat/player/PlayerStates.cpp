@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/GameSharedData.h"
+#include "app/shared/GameSharedData.h"
 #include "combat/player/PlayerController.h"
 #include "combat/player/PlayerStatesFactory.h"
 #include "engine/math/Mathf.h"

@@ -5,7 +5,7 @@
 #include "engine/math/Quaternion.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/Tween.h"
-#include "toolkit/AudioManager.h"
+#include "toolkit/effects/AudioManager.h"
 
 namespace {
 

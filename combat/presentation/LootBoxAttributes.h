@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/InventoryItem.h"
+#include "app/items/InventoryItem.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Ref.h"
 

@@ -9,7 +9,7 @@
 #include "combat/weapons/PlayerWeaponEventsWrapper.h"
 #include "combat/weapons/WeaponController.h"
 #include "engine/math/Quaternion.h"
-#include "toolkit/SequenceBuilder.h"
+#include "toolkit/routines/SequenceBuilder.h"
 
 namespace {
 

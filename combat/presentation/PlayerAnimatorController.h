@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/OrderableBehaviour.h"
+#include "app/ordering/OrderableBehaviour.h"
 #include "combat/player/PlayerController.h"
 #include "combat/presentation/PlayerSkinAttributes.h"
 #include "engine/anim/Animator.h"

@@ -11,7 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Instantiate.h"
 #include "engine/physics/Physics.h"
-#include "toolkit/ExtensionMethods.h"
+#include "toolkit/tools/ExtensionMethods.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/OrderableBehaviour.h"
+#include "app/ordering/OrderableBehaviour.h"
 #include "app/settings/FootstepSoundsContainer.h"
 #include "combat/presentation/FootstepGroundAttribute.h"
 #include "combat/presentation/PlayerSkinAttributes.h"

@@ -8,8 +8,8 @@
 #include "combat/projectiles/ProjectileMotorController.h"
 #include "combat/weapons/PlayerWeaponEventsWrapper.h"
 #include "engine/math/Random.h"
-#include "toolkit/AudioManager.h"
-#include "toolkit/ExtensionMethods.h"
+#include "toolkit/effects/AudioManager.h"
+#include "toolkit/tools/ExtensionMethods.h"
 
 void PlayerCloseByBulletHitsRicochetSoundPlayer::Awake() {
   *m_PlayerWeaponEventsWrapper = GetComponentInParent<PlayerWeaponEventsWrapper>();

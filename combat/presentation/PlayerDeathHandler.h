@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/OrderableBehaviour.h"
+#include "app/ordering/OrderableBehaviour.h"
 #include "combat/match/DamageArgs.h"
 #include "combat/match/HealthState.h"
 #include "combat/match/MatchState.h"

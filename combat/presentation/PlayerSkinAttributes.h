@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/InventoryItem.h"
+#include "app/items/InventoryItem.h"
 #include "combat/presentation/RagDollController.h"
 #include "combat/weapons/IItemSockets.h"
 #include "engine/anim/Animator.h"

@@ -1,6 +1,6 @@
 #include "combat/presentation/PlayerSkinController.h"
 
-#include "app/SaveDataManager.h"
+#include "app/save/SaveDataManager.h"
 #include "app/settings/InventoryItemsContainer.h"
 #include "combat/player/PlayerController.h"
 #include "engine/core/Destroy.h"

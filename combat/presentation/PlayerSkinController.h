@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/OrderableBehaviour.h"
+#include "app/ordering/OrderableBehaviour.h"
 #include "combat/presentation/PlayerSkinAttributes.h"
 #include "combat/weapons/ISkinSource.h"
 #include "engine/core/Event.h"

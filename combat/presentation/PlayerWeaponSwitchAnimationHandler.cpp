@@ -10,7 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Quaternion.h"
-#include "toolkit/SequenceBuilder.h"
+#include "toolkit/routines/SequenceBuilder.h"
 
 void PlayerWeaponSwitchAnimationHandler::OrderedAwake() {
   *m_ItemSpawner = GetComponent<PlayerInventoryItemSpawner>();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/InventoryItem.h"
-#include "app/OrderableBehaviour.h"
+#include "app/items/InventoryItem.h"
+#include "app/ordering/OrderableBehaviour.h"
 #include "engine/core/NonSerialized.h"
 #include "engine/core/Ref.h"
 

@@ -4,7 +4,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/render/ParticleSystem.h"
-#include "toolkit/SerializedBases.h"
+#include "toolkit/singletons/SerializedBases.h"
 
 // One known surface material: its key and the impact it shows.
 class EnvironmentMaterialSO : public toolkit::SerializedAsset {

@@ -6,7 +6,7 @@
 #include "combat/projectiles/EnvironmentMaterialObject.h"
 #include "combat/projectiles/EnvironmentMaterialSO.h"
 #include "engine/core/Ref.h"
-#include "toolkit/SingletonScriptable.h"
+#include "toolkit/singletons/SingletonScriptable.h"
 
 // The list of known surface materials.
 class EnvironmentMaterialsContainer

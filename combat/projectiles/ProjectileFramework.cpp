@@ -5,8 +5,8 @@
 #include "combat/projectiles/ProjectileMotorController.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "toolkit/AudioManager.h"
-#include "toolkit/PoolManager.h"
+#include "toolkit/effects/AudioManager.h"
+#include "toolkit/effects/PoolManager.h"
 
 void ProjectileFramework::Awake() { OnCreated(); }
 

@@ -1,6 +1,6 @@
 #include "combat/projectiles/ProjectileMotorController.h"
 
-#include "app/InventoryItem.h"
+#include "app/items/InventoryItem.h"
 #include "engine/core/Destroy.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"

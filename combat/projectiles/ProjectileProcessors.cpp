@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/GameSharedData.h"
+#include "app/shared/GameSharedData.h"
 #include "combat/projectiles/ProjectileFramework.h"
 #include "combat/projectiles/ProjectileMotorController.h"
 #include "engine/core/GameObject.h"
@@ -10,7 +10,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
-#include "toolkit/ExtensionMethods.h"
+#include "toolkit/tools/ExtensionMethods.h"
 
 void ProjectileProcessor_InitialShootVelocity::OnSpawned(engine::Vector3& velocity, engine::Vector3 shootDirection,
                                                          engine::Ref<WeaponController> /*weapon*/) {

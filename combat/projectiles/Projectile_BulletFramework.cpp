@@ -5,7 +5,7 @@
 #include "engine/core/Destroy.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "toolkit/SequenceBuilder.h"
+#include "toolkit/routines/SequenceBuilder.h"
 
 void Projectile_BulletFramework::OnCreated() {
   ProjectileFramework::OnCreated();

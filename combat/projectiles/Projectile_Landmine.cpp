@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/GameSharedData.h"
+#include "app/shared/GameSharedData.h"
 #include "combat/projectiles/ProjectileMotorController.h"
 #include "combat/projectiles/ProjectileProcessors.h"
 #include "combat/projectiles/UtilityOpenLine.h"

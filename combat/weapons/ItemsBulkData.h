@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/InventoryItemID.h"
+#include "app/items/InventoryItemID.h"
 
 // A loadout. Despite their names the three fields hold item ids, not indices.
 struct ItemsBulkData {

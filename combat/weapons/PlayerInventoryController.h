@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/InventoryItem.h"
+#include "app/items/InventoryItem.h"
 #include "combat/player/IPlayerInventory.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"

@@ -1,7 +1,7 @@
 #include "combat/weapons/PlayerInventoryItemSpawner.h"
 
-#include "app/GameSharedData.h"
 #include "app/settings/InventoryItemsContainer.h"
+#include "app/shared/GameSharedData.h"
 #include "combat/weapons/IItemSockets.h"
 #include "combat/weapons/PlayerInventoryController.h"
 #include "engine/core/Destroy.h"

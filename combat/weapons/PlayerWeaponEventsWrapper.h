@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/OrderableBehaviour.h"
+#include "app/ordering/OrderableBehaviour.h"
 #include "combat/match/IHealth.h"
 #include "combat/player/IPlayerWeaponRelay.h"
 #include "combat/projectiles/IProjectile.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/InventoryItem.h"
+#include "app/items/InventoryItem.h"
 #include "combat/match/IPlayerCharacter.h"
 #include "combat/projectiles/ProjectileMotorController.h"
 #include "combat/weapons/TurretWeaponController.h"

@@ -5,7 +5,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/NonSerialized.h"
 #include "engine/core/Ref.h"
-#include "toolkit/UList.h"
+#include "toolkit/containers/UList.h"
 
 class WeaponController;
 

@@ -12,7 +12,7 @@
 #include "engine/core/Time.h"
 #include "engine/math/Mathf.h"
 #include "engine/physics/Collider.h"
-#include "toolkit/ExtensionMethods.h"
+#include "toolkit/tools/ExtensionMethods.h"
 
 engine::Ref<HealthControllerFramework> TurretPlayerDetector::EnemyHealthOf(const engine::Ref<engine::Collider>& other) {
   if (!other) return nullptr;

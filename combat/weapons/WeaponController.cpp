@@ -3,8 +3,8 @@
 #include <stdexcept>
 #include <utility>
 
-#include "app/GameSharedData.h"
 #include "app/settings/GameBalancingSettings.h"
+#include "app/shared/GameSharedData.h"
 #include "combat/player/PlayerController.h"
 #include "combat/player/PlayerStates.h"
 #include "combat/weapons/PlayerInventoryController.h"

@@ -4,7 +4,7 @@
 #include <deque>
 #include <memory>
 
-#include "app/InventoryItem.h"
+#include "app/items/InventoryItem.h"
 #include "app/settings/WeaponSharedSettings.h"
 #include "combat/player/IPlayerWeapon.h"
 #include "combat/weapons/WeaponStateBase.h"

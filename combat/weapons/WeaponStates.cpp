@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <memory>
 
-#include "app/GameSharedData.h"
 #include "app/settings/GameBalancingSettings.h"
+#include "app/shared/GameSharedData.h"
 #include "combat/match/MatchManager.h"
 #include "combat/match/MatchState.h"
 #include "combat/player/PlayerController.h"
@@ -18,9 +18,9 @@
 #include "engine/math/Quaternion.h"
 #include "engine/physics/Physics.h"
 #include "engine/tween/Tween.h"
-#include "toolkit/AudioManager.h"
-#include "toolkit/PoolManager.h"
-#include "toolkit/SequenceBuilder.h"
+#include "toolkit/effects/AudioManager.h"
+#include "toolkit/effects/PoolManager.h"
+#include "toolkit/routines/SequenceBuilder.h"
 
 using engine::Quaternion;
 using engine::Vector3;

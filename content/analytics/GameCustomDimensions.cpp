@@ -1,6 +1,6 @@
 #include <string>
 
-#include "app/GameCustomDimensions.h"
+#include "app/analytics/GameCustomDimensions.h"
 #include "engine/core/Context.h"
 #include "engine/core/Resources.h"
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/OrderableBehaviour.h"
+#include "app/ordering/OrderableBehaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "app/BehaviourExecutionManager.h"
+#include "app/ordering/BehaviourExecutionManager.h"
 #include "app/settings/PlayerSharedSettings.h"
 #include "combat/match/HealthControllerFramework.h"
 #include "combat/match/PlayerTeamController.h"

@@ -18,10 +18,10 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
-#include "toolkit/DebugControls.h"
-#include "toolkit/DebugManagerActivationListener.h"
-#include "toolkit/DebugManagerScriptable.h"
-#include "toolkit/DebugMenuController.h"
+#include "toolkit/debug/DebugControls.h"
+#include "toolkit/debug/DebugManagerActivationListener.h"
+#include "toolkit/debug/DebugManagerScriptable.h"
+#include "toolkit/debug/DebugMenuController.h"
 
 namespace content::debug {
 namespace {

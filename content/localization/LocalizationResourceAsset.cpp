@@ -1,8 +1,8 @@
 // The interface languages: English first (the default language), then Arabic, each with its font.
 #include <string>
 
-#include "app/LanguageData.h"
-#include "app/LocalizationResource.h"
+#include "app/localization/LanguageData.h"
+#include "app/localization/LocalizationResource.h"
 #include "engine/core/Context.h"
 #include "engine/core/Resources.h"
 #include "engine/core/SceneManager.h"

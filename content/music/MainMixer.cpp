@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/MusicManager.h"
+#include "app/music/MusicManager.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Context.h"
 #include "engine/core/Resources.h"

@@ -1,5 +1,5 @@
-#include "app/MainMenuManager.h"
-#include "app/MusicTriggerPlayer.h"
+#include "app/boot/MainMenuManager.h"
+#include "app/music/MusicTriggerPlayer.h"
 #include "content/scenes/SceneBuilders.h"
 #include "engine/core/GameObject.h"
 

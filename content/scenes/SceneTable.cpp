@@ -1,8 +1,8 @@
 #include <string>
 #include <vector>
 
-#include "app/SceneType.h"
-#include "app/ScenesDataScriptables.h"
+#include "app/scenes/SceneType.h"
+#include "app/scenes/ScenesDataScriptables.h"
 #include "content/scenes/SceneBuilders.h"
 #include "engine/core/Context.h"
 #include "engine/core/Resources.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/BehaviourExecutionManager.h"
+#include "app/ordering/BehaviourExecutionManager.h"
 #include "app/settings/GameSharedSettings.h"
 #include "app/settings/PlayerSharedSettings.h"
 #include "combat/camera/CameraControllerBase.h"

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "app/GameManager.h"
-#include "app/GlobalTimeManager.h"
-#include "app/MainMenuManager.h"
-#include "app/ProgressBarController.h"
-#include "app/ScenesDataScriptables.h"
-#include "app/ScenesLoaderManager.h"
+#include "app/boot/GameManager.h"
+#include "app/boot/MainMenuManager.h"
+#include "app/loading/ProgressBarController.h"
+#include "app/scenes/ScenesDataScriptables.h"
+#include "app/scenes/ScenesLoaderManager.h"
+#include "app/time/GlobalTimeManager.h"
 #include "engine/core/Context.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/testing/LogCapture.h"
@@ -17,7 +17,7 @@
 #include "engine/net/testing/LoopbackHttpServer.h"
 #include "services/analytics/AnalyticsService.h"
 #include "services/analytics/OnlineServices.h"
-#include "toolkit/NetworkManager.h"
+#include "toolkit/net/NetworkManager.h"
 
 namespace boot_content_test {
 

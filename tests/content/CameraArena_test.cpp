@@ -23,7 +23,7 @@
 #include "engine/math/Vector2.h"
 #include "tests/content/ArenaFixture.h"
 #include "tests/content/OfflineNetwork.h"
-#include "toolkit/DebugControls.h"
+#include "toolkit/debug/DebugControls.h"
 
 namespace camera_arena_test {
 namespace {

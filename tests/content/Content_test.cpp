@@ -28,7 +28,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/testing/QuietOptions.h"
 #include "engine/physics/LayerMask.h"
-#include "toolkit/ExtensionMethods.h"
+#include "toolkit/tools/ExtensionMethods.h"
 
 namespace content_test {
 

@@ -9,10 +9,10 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
-#include "toolkit/DebugControls.h"
-#include "toolkit/DebugManager.h"
-#include "toolkit/DebugManagerActivationListener.h"
-#include "toolkit/DebugManagerScriptable.h"
+#include "toolkit/debug/DebugControls.h"
+#include "toolkit/debug/DebugManager.h"
+#include "toolkit/debug/DebugManagerActivationListener.h"
+#include "toolkit/debug/DebugManagerScriptable.h"
 #include "OfflineNetwork.h"
 
 namespace debugmenu_content_test {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/BehaviourExecutionManager.h"
+#include "app/ordering/BehaviourExecutionManager.h"
 #include "app/settings/FootstepSoundsContainer.h"
 #include "combat/presentation/FootstepGroundAttribute.h"
 #include "combat/presentation/PlayerAnimatorController.h"

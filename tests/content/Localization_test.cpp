@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "app/LocalizationDeviceLanguage.h"
-#include "app/LocalizationResource.h"
-#include "app/LocalizationUtf8.h"
-#include "app/TextLocalized.h"
+#include "app/localization/LocalizationDeviceLanguage.h"
+#include "app/localization/LocalizationResource.h"
+#include "app/localization/LocalizationUtf8.h"
+#include "app/localization/TextLocalized.h"
 #include "engine/core/Context.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/testing/QuietOptions.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/MusicManager.h"
+#include "app/music/MusicManager.h"
 #include "content/music/MainMixer.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Context.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/NetworkManager.h"
+#include "toolkit/net/NetworkManager.h"
 
 // Content boots the network monitor; tests keep it on loopback, where a closed port refuses at once.
 inline void UseOfflineNetwork() {

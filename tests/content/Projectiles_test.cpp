@@ -16,7 +16,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/render/ParticleSystem.h"
-#include "toolkit/PoolManager.h"
+#include "toolkit/effects/PoolManager.h"
 
 namespace content_test {
 namespace {

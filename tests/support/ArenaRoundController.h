@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/GameSharedData.h"
+#include "app/shared/GameSharedData.h"
 #include "combat/match/DamageArgs.h"
 #include "combat/match/HealthControllerFramework.h"
 #include "combat/match/MatchControllerBase.h"

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/GameManager.h"
-#include "app/SceneType.h"
-#include "app/ScenesDataScriptables.h"
-#include "app/ScenesLoaderManager.h"
+#include "app/boot/GameManager.h"
+#include "app/scenes/SceneType.h"
+#include "app/scenes/ScenesDataScriptables.h"
+#include "app/scenes/ScenesLoaderManager.h"
 #include "combat/match/DamageArgs.h"
 #include "combat/match/HealthControllerFramework.h"
 #include "combat/match/MatchManager.h"
@@ -30,7 +30,7 @@
 #include "tests/content/OfflineNetwork.h"
 #include "tests/support/ArenaRoundController.h"
 #include "tests/support/ScriptedInputController.h"
-#include "toolkit/NetworkManager.h"
+#include "toolkit/net/NetworkManager.h"
 
 namespace arena_support {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/InventoryItem.h"
+#include "app/items/InventoryItem.h"
 #include "combat/match/HealthControllerFramework.h"
 #include "combat/match/PlayerTeamProfile.h"
 #include "combat/player/InputControllerBase.h"

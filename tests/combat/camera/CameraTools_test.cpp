@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/SaveDataManager.h"
+#include "app/save/SaveDataManager.h"
 #include "app/settings/CameraSharedSettings.h"
 #include "combat/camera/Billboard.h"
 #include "combat/camera/CameraDebugTests.h"
@@ -24,10 +24,10 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "toolkit/DebugControls.h"
-#include "toolkit/DebugManager.h"
-#include "toolkit/DebugManagerScriptable.h"
-#include "toolkit/DebugMenuController.h"
+#include "toolkit/debug/DebugControls.h"
+#include "toolkit/debug/DebugManager.h"
+#include "toolkit/debug/DebugManagerScriptable.h"
+#include "toolkit/debug/DebugMenuController.h"
 #include "tests/combat/camera/CameraTestKit.h"
 
 namespace camera_test {

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "app/BehaviourExecutionManager.h"
+#include "app/ordering/BehaviourExecutionManager.h"
 #include "app/settings/ProjectileSharedSettings.h"
 #include "combat/match/HealthControllerFramework.h"
 #include "combat/match/IDamager.h"

@@ -5,7 +5,7 @@
 #include "combat/match/MatchControllerBase.h"
 #include "combat/match/MatchManager.h"
 #include "combat/match/TeamToken.h"
-#include "app/GameSharedData.h"
+#include "app/shared/GameSharedData.h"
 
 // Drives the hub in tests until the real modes exist: teams 1 and 2, local side 1, shooting always allowed, and an
 // optional scripted start (PreMatchStart, MatchStarted, PreRoundStart with its timer, then RoundStarted and

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/BehaviourExecutionManager.h"
-#include "app/InventoryItem.h"
+#include "app/items/InventoryItem.h"
+#include "app/ordering/BehaviourExecutionManager.h"
 #include "app/settings/PlayerSharedSettings.h"
 #include "combat/match/HealthControllerFramework.h"
 #include "combat/match/MatchManager.h"

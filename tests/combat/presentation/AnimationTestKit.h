@@ -23,7 +23,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/ParticleSystem.h"
 #include "tests/combat/weapons/WeaponsTestKit.h"
-#include "toolkit/AudioManager.h"
+#include "toolkit/effects/AudioManager.h"
 
 namespace animation_test {
 

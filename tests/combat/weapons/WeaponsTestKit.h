@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/BehaviourExecutionManager.h"
-#include "app/SaveDataManager.h"
+#include "app/ordering/BehaviourExecutionManager.h"
+#include "app/save/SaveDataManager.h"
 #include "app/settings/InventoryItemsContainer.h"
 #include "app/settings/PlayerSharedSettings.h"
 #include "app/settings/WeaponSharedSettings.h"

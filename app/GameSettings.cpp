@@ -1,3 +1,0 @@
-#include "app/GameSettings.h"
-
-void GameSettings::Awake() { *Instance = engine::Ref<GameSettings>(this); }

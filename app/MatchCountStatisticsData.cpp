@@ -1,9 +1,0 @@
-#include "app/MatchCountStatisticsData.h"
-
-JsonFields::Json MatchCountStatisticsData::ToJson() const {
-  JsonFields::Json j = JsonFields::Json::object();
-  j["value"] = value;
-  return j;
-}
-
-void MatchCountStatisticsData::FromJson(const JsonFields::Json& j) { JsonFields::Read(j, "value", value); }

@@ -1,5 +1,0 @@
-#include "app/PlayFabAuthBase.h"
-
-void PlayFabAuthBase::OnSuccess(const services::backend::LoginResult& result) {
-  OnAuthSuccess->Invoke(result, engine::Ref<PlayFabAuthBase>(this));
-}

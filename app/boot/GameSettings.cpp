@@ -1,0 +1,3 @@
+#include "app/boot/GameSettings.h"
+
+void GameSettings::Awake() { *Instance = engine::Ref<GameSettings>(this); }

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "app/seams/IQueueable.h"
+#include "engine/core/Ref.h"
+
+// One queued backend request: what to send, the owner whose end announcement closes it, and its priority.
+struct BackEndQueueElement {
+  std::function<void()> requist;
+  engine::Ref<IQueueable> queueable;
+  // Lower runs first.
+  std::int32_t proyority = 0;
+};

@@ -1,0 +1,5 @@
+#include "app/seams/PlayFabAuthBase.h"
+
+void PlayFabAuthBase::OnSuccess(const services::backend::LoginResult& result) {
+  OnAuthSuccess->Invoke(result, engine::Ref<PlayFabAuthBase>(this));
+}

@@ -1,0 +1,9 @@
+#include "app/statistics/MatchCountStatisticsData.h"
+
+JsonFields::Json MatchCountStatisticsData::ToJson() const {
+  JsonFields::Json j = JsonFields::Json::object();
+  j["value"] = value;
+  return j;
+}
+
+void MatchCountStatisticsData::FromJson(const JsonFields::Json& j) { JsonFields::Read(j, "value", value); }
