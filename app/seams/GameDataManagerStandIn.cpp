@@ -2,8 +2,4 @@
 
 #include "app/time/GlobalTimeManager.h"
 
-namespace content::scenes {
-
 void GameDataManagerStandIn::Start() { GlobalTimeManager::Initialize(); }
-
-}  // namespace content::scenes

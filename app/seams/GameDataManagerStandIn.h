@@ -2,10 +2,9 @@
 
 #include "engine/core/Behaviour.h"
 
-namespace content::scenes {
-
 // Stands where the backend's economy data manager will be, which starts the server clock. It does so at its first
-// frame rather than as the scene loads, so that merely building the scenes reaches no network.
+// frame rather than as the scene loads, so that merely building the scenes reaches no network. The core scene holds
+// it until the backend brings the real manager.
 class GameDataManagerStandIn : public engine::Behaviour {
   ENGINE_TYPE(GameDataManagerStandIn, "GameDataManagerStandIn", engine::Behaviour)
 
@@ -15,5 +14,3 @@ class GameDataManagerStandIn : public engine::Behaviour {
 
   void Start() override;
 };
-
-}  // namespace content::scenes
