@@ -1,5 +1,7 @@
 #include "app/save/CarPartData.h"
 
+#include "app/save/JsonFields.h"
+
 namespace HalvernTools {
 
 JsonFields::Json Turbo::ToJson() const {

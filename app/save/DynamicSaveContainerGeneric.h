@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
+#include <string>
 #include <type_traits>
 #include <vector>
 
 #include "app/save/DynamicSaveDataObject.h"
-#include "app/save/JsonFields.h"
+#include "app/save/JsonFieldsFwd.h"
 
 namespace HalvernTools {
 
@@ -23,10 +25,24 @@ class DynamicSaveContainerBase {
   // Writes every entry that is live this run back into its text; the others keep their stored text.
   virtual void Save() = 0;
 
+  // {"SaveDatas":[{"typeName":...,"jsonData":...}]}: every element as the base type only.
+  JsonFields::Json ToJson() const;
+  // Replaces the entries with the stored list, each as a placeholder of the base type; a text without the list
+  // keeps them. A malformed list throws and keeps them too.
+  void FromJson(const JsonFields::Json& j);
+
  protected:
   DynamicSaveContainerBase() = default;
   DynamicSaveContainerBase(const DynamicSaveContainerBase&) {}
   DynamicSaveContainerBase& operator=(const DynamicSaveContainerBase&) { return *this; }
+
+  // The typed container's side of the JSON work, which stays out of line: its entries in order (null ones skipped),
+  // and a new list of `count` fresh base-type entries, each filled by `fill` before the list replaces the old one.
+  using EntryFill = std::function<void(DynamicSaveDataObject& entry, std::size_t index)>;
+  virtual void VisitEntries(const std::function<void(const DynamicSaveDataObject&)>& visit) const = 0;
+  virtual void ReplaceEntries(std::size_t count, const EntryFill& fill) = 0;
+  // Fills `data` from a stored text; an empty text reads as {}.
+  static void LoadEntry(DynamicSaveDataObject& data, const std::string& text);
 
  private:
   bool m_Initialized = false;
@@ -62,7 +78,7 @@ class DynamicSaveContainerGeneric : public DynamicSaveContainerBase {
       if (!entry || entry->Type() != &DynamicSaveType::Of<D>()) continue;
       if (entry->IsLoaded()) return std::static_pointer_cast<D>(entry);
       auto data = std::make_shared<D>();
-      data->FromJson(JsonFields::Parse(entry->jsonData.empty() ? std::string_view("{}") : entry->jsonData));
+      LoadEntry(*data, entry->jsonData);
       // The entry stays under the name it was found by, whatever its own text says.
       data->typeName = entry->typeName;
       data->MarkLoaded();
@@ -81,27 +97,19 @@ class DynamicSaveContainerGeneric : public DynamicSaveContainerBase {
     }
   }
 
-  // {"SaveDatas":[{"typeName":...,"jsonData":...}]}: every element as the base type only.
-  JsonFields::Json ToJson() const {
-    JsonFields::Json list = JsonFields::Json::array();
+ protected:
+  void VisitEntries(const std::function<void(const DynamicSaveDataObject&)>& visit) const override {
     for (const std::shared_ptr<T>& entry : SaveDatas) {
-      if (entry) list.push_back(entry->BaseJson());
+      if (entry) visit(*entry);
     }
-    JsonFields::Json j = JsonFields::Json::object();
-    j["SaveDatas"] = std::move(list);
-    return j;
   }
 
-  void FromJson(const JsonFields::Json& j) {
-    const JsonFields::Json* list = JsonFields::Find(j, "SaveDatas");
-    if (list == nullptr) return;
-    if (!list->is_array()) throw JsonFields::ReadError("SaveDatas: not a list");
+  void ReplaceEntries(std::size_t count, const EntryFill& fill) override {
     std::vector<std::shared_ptr<T>> entries;
-    entries.reserve(list->size());
-    for (const JsonFields::Json& element : *list) {
-      JsonFields::RequireObject(element, "SaveDatas");
+    entries.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
       auto placeholder = std::make_shared<T>();
-      placeholder->FromBaseJson(element);
+      fill(*placeholder, i);
       entries.push_back(std::move(placeholder));
     }
     SaveDatas = std::move(entries);

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "app/save/CarPartData.h"
+#include "app/save/JsonFields.h"
 #include "app/save/WeaponPartsData.h"
 
 namespace HalvernTools {

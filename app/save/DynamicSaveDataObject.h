@@ -5,7 +5,7 @@
 #include <string_view>
 #include <typeinfo>
 
-#include "app/save/JsonFields.h"
+#include "app/save/JsonFieldsFwd.h"
 
 namespace HalvernTools {
 

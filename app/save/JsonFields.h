@@ -8,11 +8,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/save/JsonFieldsFwd.h"
+
 // Reading and writing the plain records of the save text: keys in declared order, integers exact (64-bit values
 // never pass through a double), and a value of the wrong type is a failure rather than a silent default.
 namespace JsonFields {
-
-using Json = nlohmann::ordered_json;
 
 class ReadError : public std::runtime_error {
  public:

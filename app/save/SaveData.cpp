@@ -1,5 +1,6 @@
 #include "app/save/SaveData.h"
 
+#include "app/save/JsonFields.h"
 #include "app/settings/DefaultValuesContainer.h"
 
 namespace {

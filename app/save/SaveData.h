@@ -7,7 +7,7 @@
 
 #include "app/items/InventoryItemID.h"
 #include "app/save/CarPartData.h"
-#include "app/save/JsonFields.h"
+#include "app/save/JsonFieldsFwd.h"
 #include "app/save/TimerObjectData.h"
 #include "app/save/WeaponPartsData.h"
 #include "app/seams/ExpData.h"

@@ -1,5 +1,7 @@
 #include "app/save/TimerObjectData.h"
 
+#include "app/save/JsonFields.h"
+
 JsonFields::Json TimerObjectData::ToJson() const {
   JsonFields::Json j = JsonFields::Json::object();
   j["name"] = name;

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/save/JsonFields.h"
+#include "app/save/JsonFieldsFwd.h"
 
 // One menu timer: its name (unique in the list) and when it started, as server file-time ticks.
 struct TimerObjectData {

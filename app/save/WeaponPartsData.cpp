@@ -1,5 +1,7 @@
 #include "app/save/WeaponPartsData.h"
 
+#include "app/save/JsonFields.h"
+
 namespace HalvernTools {
 
 JsonFields::Json Silencer::ToJson() const {

@@ -1,5 +1,7 @@
 #include "app/seams/ExpData.h"
 
+#include "app/save/JsonFields.h"
+
 JsonFields::Json ExpData::ToJson() const {
   JsonFields::Json j = JsonFields::Json::object();
   j["totalExp"] = totalExp;

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "app/save/JsonFields.h"
+#include "app/save/JsonFieldsFwd.h"
 
 // The player's experience record as the backend sends it; the save record keeps the last one seen.
 struct ExpData {

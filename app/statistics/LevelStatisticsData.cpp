@@ -1,5 +1,7 @@
 #include "app/statistics/LevelStatisticsData.h"
 
+#include "app/save/JsonFields.h"
+
 JsonFields::Json LevelStatisticsData::ToJson() const {
   JsonFields::Json j = JsonFields::Json::object();
   j["value"] = value;

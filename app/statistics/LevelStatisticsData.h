@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "app/save/JsonFields.h"
+#include "app/save/JsonFieldsFwd.h"
 
 // The level statistic of the save record: the player's last known rank.
 struct LevelStatisticsData {

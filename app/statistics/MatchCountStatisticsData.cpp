@@ -1,5 +1,7 @@
 #include "app/statistics/MatchCountStatisticsData.h"
 
+#include "app/save/JsonFields.h"
+
 JsonFields::Json MatchCountStatisticsData::ToJson() const {
   JsonFields::Json j = JsonFields::Json::object();
   j["value"] = value;

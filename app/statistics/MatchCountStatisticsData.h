@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "app/save/JsonFields.h"
+#include "app/save/JsonFieldsFwd.h"
 
 // The match-count statistic of the save record: matches started on this device.
 struct MatchCountStatisticsData {

@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "app/save/CarPartData.h"
 #include "app/save/DynamicSaveContainerGlobal.h"
 #include "app/save/DynamicSaveSystemDemoTest.h"
