@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/analytics/GameCustomDimensions.h"
 #include "app/save/SaveDataManager.h"
 #include "services/analytics/AnalyticsService.h"

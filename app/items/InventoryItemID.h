@@ -7,7 +7,7 @@
 #include <type_traits>
 #include <utility>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 // The catalog id of an item: how the save record and the settings containers name it.
 //
@@ -49,10 +49,8 @@ struct std::hash<InventoryItemID> {
 };
 
 // JSON form: {"itemID":"..."}; a missing or non-text value reads as empty.
-inline void to_json(nlohmann::json& j, const InventoryItemID& id) { j = nlohmann::json{{"itemID", id.itemID}}; }
-inline void to_json(nlohmann::ordered_json& j, const InventoryItemID& id) {
-  j = nlohmann::ordered_json{{"itemID", id.itemID}};
-}
+void to_json(nlohmann::json& j, const InventoryItemID& id);
+void to_json(nlohmann::ordered_json& j, const InventoryItemID& id);
 template<class Json>
 void from_json(const Json& j, InventoryItemID& id) {
   id.itemID.clear();

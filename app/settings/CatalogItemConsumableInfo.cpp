@@ -1,5 +1,7 @@
 #include "app/settings/CatalogItemConsumableInfo.h"
 
+#include <nlohmann/json.hpp>
+
 #include "app/settings/LenientJson.h"
 
 void to_json(nlohmann::ordered_json& j, const CatalogItemConsumableInfo& info) {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 // The catalog's consumable information of an item: how often and for how long it may be used.
 struct CatalogItemConsumableInfo {

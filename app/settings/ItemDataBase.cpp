@@ -5,6 +5,8 @@
 #include <exception>
 #include <stdexcept>
 
+#include <nlohmann/json.hpp>
+
 #include "app/settings/LenientJson.h"
 #include "app/time/GlobalTimeManager.h"
 #include "engine/core/Format.h"

@@ -1,5 +1,7 @@
 #include "app/settings/ItemHierarchyIDs.h"
 
+#include <nlohmann/json.hpp>
+
 #include "app/settings/LenientJson.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <utility>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 // One merge recipe by item ids (two inputs and the result); the save record keeps its running upgrade and fuse
 // processes in the same form.

@@ -1,5 +1,7 @@
 #include "app/settings/ItemsHierarchyContainer.h"
 
+#include <nlohmann/json.hpp>
+
 #include "app/settings/LenientJson.h"
 
 std::string ItemsHierarchyContainer::ToJson() const {

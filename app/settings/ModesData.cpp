@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include <nlohmann/json.hpp>
+
 #include "app/settings/LenientJson.h"
 
 ModesData::ModeData& ModesData::GetMode(ModeType type) {

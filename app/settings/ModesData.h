@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 // Per-mode match rules; the title-data value "modes_data" carries its JSON form.
 class ModesData {

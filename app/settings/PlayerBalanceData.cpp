@@ -1,5 +1,7 @@
 #include "app/settings/PlayerBalanceData.h"
 
+#include <nlohmann/json.hpp>
+
 #include "app/settings/LenientJson.h"
 
 std::string PlayerBalanceData::ToJson() const {

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 // The JSON form of the title-data value "player_data": the five move values the backend tunes.
 class PlayerBalanceData {

@@ -10,6 +10,8 @@
 #include <string>
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Context.h"
 #include "engine/core/Log.h"
 #include "engine/core/PerContext.h"

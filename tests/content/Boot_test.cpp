@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/boot/GameManager.h"
 #include "app/boot/MainMenuManager.h"
 #include "app/loading/ProgressBarController.h"

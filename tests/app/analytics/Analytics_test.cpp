@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/analytics/AnalyticsManager.h"
 #include "app/analytics/GameCustomDimensions.h"
 #include "app/save/SaveDataManager.h"

@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/analytics/AnalyticsManager.h"
 #include "app/analytics/GameCustomDimensions.h"
 #include "app/boot/BootManager.h"

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/items/InventoryItem.h"
 #include "app/settings/FlagsContainer.h"
 #include "app/settings/GameCurrenciesContainer.h"

@@ -5,6 +5,8 @@
 #include <string>
 #include <unordered_set>
 
+#include <nlohmann/json.hpp>
+
 #include "app/items/InventoryItem.h"
 #include "app/items/InventoryItemID.h"
 #include "app/items/ItemClass.h"

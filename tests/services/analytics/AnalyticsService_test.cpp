@@ -10,6 +10,8 @@
 #include <fstream>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Context.h"
 #include "engine/core/testing/LogCapture.h"
 
