@@ -21,7 +21,7 @@ namespace HalvernTools {
 
 namespace {
 
-engine::PerContext<engine::Ref<NetworkManager>> instance;
+engine::PerContext<engine::Ref<NetworkManager>> networkMonitor;
 engine::PerContext<NetworkSettings> settings;
 engine::PerContext<engine::Event<int>> onPingChange{engine::Event<int>(engine::startsWithEmptyHandler)};
 engine::PerContext<engine::Event<bool>> onNetworkStateChange{engine::Event<bool>(engine::startsWithEmptyHandler)};
@@ -57,14 +57,14 @@ NetworkManager::~NetworkManager() { StopChecker(); }
 NetworkSettings& NetworkManager::Settings() { return *settings; }
 
 engine::Ref<NetworkManager> NetworkManager::Instance() {
-  if (!*instance) Init();
-  return *instance;
+  if (!*networkMonitor) Init();
+  return *networkMonitor;
 }
 
 void NetworkManager::Init() {
-  if (*instance) return;
+  if (*networkMonitor) return;
   engine::Ref<engine::GameObject> host = engine::GameObject::Create("Network Manager");
-  *instance = host->AddComponent<NetworkManager>();
+  *networkMonitor = host->AddComponent<NetworkManager>();
 }
 
 int NetworkManager::Ping() { return *Instance()->ping_; }

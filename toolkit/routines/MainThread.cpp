@@ -21,20 +21,20 @@ struct ActionQueue {
   std::vector<std::function<void()>> actions;
 };
 
-engine::PerContext<engine::Ref<MainThread>> instance;
+engine::PerContext<engine::Ref<MainThread>> mainThreadRunner;
 engine::PerContext<ActionQueue> queue;
 
 }  // namespace
 
 void MainThread::Init() {
   engine::Ref<engine::GameObject> host = engine::GameObject::Create("Main Thread");
-  *instance = host->AddComponent<MainThread>();
+  *mainThreadRunner = host->AddComponent<MainThread>();
   engine::DontDestroyOnLoad(host);
 }
 
 engine::Ref<MainThread> MainThread::GetInstance() {
-  if (!*instance) Init();
-  return *instance;
+  if (!*mainThreadRunner) Init();
+  return *mainThreadRunner;
 }
 
 void MainThread::QueueOnMainThread(std::function<void()> action) {

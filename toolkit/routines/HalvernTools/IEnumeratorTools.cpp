@@ -18,7 +18,7 @@ namespace HalvernTools {
 
 namespace {
 
-engine::PerContext<engine::Ref<IEnumeratorTools>> instance;
+engine::PerContext<engine::Ref<IEnumeratorTools>> routineRunner;
 
 // Real seconds per physics step: a step covers fixedDeltaTime of game time.
 float FixedUnscaledDeltaTime() {
@@ -49,7 +49,7 @@ engine::YieldInstruction PassWait(TimerIteration iteration) {
 }  // namespace
 
 engine::Ref<IEnumeratorTools> IEnumeratorTools::Instance() {
-  engine::Ref<IEnumeratorTools>& current = *instance;
+  engine::Ref<IEnumeratorTools>& current = *routineRunner;
   if (current) return current;
   current = engine::FindObjectOfType<IEnumeratorTools>();
   if (current) return current;
