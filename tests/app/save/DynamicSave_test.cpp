@@ -8,6 +8,7 @@
 #include "app/save/CarPartData.h"
 #include "app/save/DynamicSaveContainerGlobal.h"
 #include "app/save/DynamicSaveSystemDemoTest.h"
+#include "app/save/JsonFields.h"
 #include "app/save/SaveDataManager.h"
 #include "app/save/WeaponPartsData.h"
 #include "engine/core/Context.h"
@@ -93,6 +94,21 @@ TEST_F(DynamicSaveTest, AnInvalidStoredTextReachesTheCaller) {
                 R"({"typeName":"HalvernTools.Camshaft","jsonData":"{\"price\":\"dear\"}"}]})");
   EXPECT_ANY_THROW(Parts().GetData<Turbo>());
   EXPECT_ANY_THROW(Parts().GetData<Camshaft>());
+}
+
+TEST_F(DynamicSaveTest, AMalformedListThrowsAndKeepsTheEntries) {
+  CarPartData parts;
+  parts.FromJson(nlohmann::ordered_json::parse("{\"SaveDatas\":[" + kStoredCamshaft + "]}"));
+  ASSERT_EQ(parts.SaveDatas.size(), 1u);
+  const auto held = parts.SaveDatas[0];
+
+  EXPECT_THROW(parts.FromJson(nlohmann::ordered_json::parse(R"({"SaveDatas":{}})")), JsonFields::ReadError);
+  EXPECT_THROW(parts.FromJson(nlohmann::ordered_json::parse("{\"SaveDatas\":[" + kStoredCamshaft + ",1]}")),
+               JsonFields::ReadError);
+  parts.FromJson(nlohmann::ordered_json::parse("{}"));
+  ASSERT_EQ(parts.SaveDatas.size(), 1u);
+  EXPECT_EQ(parts.SaveDatas[0], held);
+  EXPECT_EQ(held->typeName, "HalvernTools.Camshaft");
 }
 
 TEST_F(DynamicSaveTest, AGlobalContainerTakesAnyEntryTypeAndACopyIsIndependent) {
