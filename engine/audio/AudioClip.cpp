@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "engine/core/Context.h"
-#include "engine/core/detail/World.h"
 
 namespace engine {
 
@@ -15,10 +14,8 @@ Ref<AudioClip> AudioClip::Create(std::string name, float lengthSeconds, int chan
   clip->SetLength(lengthSeconds);
   clip->channels_ = std::max(1, channels);
   clip->frequency_ = std::max(1, frequency);
-  Ref<AudioClip> ref(clip.get());
   // Held by the Context like the copies of assets, so the clip lives as long as the game copy.
-  Context::Current().World().KeepLoose(std::move(clip));
-  return ref;
+  return Context::Current().Keep(std::move(clip));
 }
 
 void AudioClip::SetLength(float seconds) { length_ = std::isfinite(seconds) ? std::max(0.0f, seconds) : 0.0f; }

@@ -7,7 +7,6 @@
 #include "engine/core/Context.h"
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
-#include "engine/core/detail/World.h"
 
 namespace engine {
 
@@ -32,9 +31,7 @@ AudioMixer::~AudioMixer() = default;
 Ref<AudioMixer> AudioMixer::Create(std::string name) {
   auto mixer = std::make_unique<AudioMixer>();
   mixer->SetName(std::move(name));
-  Ref<AudioMixer> ref(mixer.get());
-  Context::Current().World().KeepLoose(std::move(mixer));
-  return ref;
+  return Context::Current().Keep(std::move(mixer));
 }
 
 Ref<AudioMixerGroup> AudioMixer::AddGroup(std::string name) {

@@ -10,7 +10,7 @@
 #include "engine/core/PerContext.h"
 #include "engine/core/RefList.h"
 #include "engine/core/Time.h"
-#include "engine/core/detail/Guard.h"
+#include "engine/core/Guard.h"
 
 namespace engine {
 namespace {
@@ -61,7 +61,7 @@ void AudioSystem::Step() {
   if (!listenerPause) {
     const std::vector<Ref<AudioSource>> snapshot = sources_;
     for (const auto& ref : snapshot) {
-      if (AudioSource* s = ref.TryGet()) detail::Guard([&] { s->StepAudio(before, dt); });
+      if (AudioSource* s = ref.TryGet()) Guard([&] { s->StepAudio(before, dt); });
     }
   }
 

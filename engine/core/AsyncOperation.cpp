@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/detail/Guard.h"
+#include "engine/core/Guard.h"
 
 namespace engine {
 
@@ -15,7 +15,7 @@ void AsyncOperation::Complete() {
   if (done_) return;
   done_ = true;
   progress_ = 1.0f;
-  detail::Guard([this] { completed.Invoke(*this); });
+  Guard([this] { completed.Invoke(*this); });
 }
 
 }  // namespace engine

@@ -6,7 +6,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "engine/core/detail/Guard.h"
+#include "engine/core/Guard.h"
 #include "engine/core/detail/World.h"
 
 namespace engine {
@@ -62,7 +62,7 @@ void ContextRegistrars::Add(std::function<void(Context&)> registrar) { Registrar
 
 void ContextRegistrars::RunAll(Context& ctx) {
   Context::Scope scope(ctx);
-  for (const auto& registrar : RegistrarList()) detail::Guard([&] { registrar(ctx); });
+  for (const auto& registrar : RegistrarList()) Guard([&] { registrar(ctx); });
 }
 
 Context::Context(ContextOptions options) : options_(std::move(options)), rng_(static_cast<int>(options_.seed)) {
@@ -196,5 +196,7 @@ void Context::Quit() {
   prefs_->SaveNewChanges();
   quitting_ = true;
 }
+
+void Context::KeepObject(std::unique_ptr<Object> obj) { world_->KeepLoose(std::move(obj)); }
 
 }  // namespace engine

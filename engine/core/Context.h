@@ -12,6 +12,7 @@
 #include "engine/core/PerContext.h"
 #include "engine/core/Platform.h"
 #include "engine/core/Prefs.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Time.h"
 #include "engine/math/Random.h"
 
@@ -80,6 +81,14 @@ class Context {
   bool IsQuitting() const { return quitting_; }
   bool IsFocused() const { return focused_; }
 
+  // Holds an object made at run time outside every scene and registry (a material, a clip) until the Context ends.
+  template<class T>
+  Ref<T> Keep(std::unique_ptr<T> obj) {
+    Ref<T> ref(obj.get());
+    KeepObject(std::move(obj));
+    return ref;
+  }
+
   detail::World& World() { return *world_; }
   detail::TimeState& TimeValues() { return time_; }
 
@@ -87,6 +96,7 @@ class Context {
   friend detail::PerContextSlot* detail::FindPerContextSlot(int id);
   friend detail::PerContextSlot& detail::InstallPerContextSlot(int id, std::unique_ptr<detail::PerContextSlot> slot);
 
+  void KeepObject(std::unique_ptr<Object> obj);
   void RunFixedSteps();
 
   ContextOptions options_;

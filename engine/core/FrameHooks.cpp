@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/detail/Guard.h"
+#include "engine/core/Guard.h"
 
 namespace engine {
 
@@ -56,7 +56,7 @@ void FrameHooks::Run(FramePhase phase) {
   }
   for (const auto& h : due) {
     if (h->removed) continue;
-    detail::Guard(h->fn);
+    Guard(h->fn);
   }
 }
 

@@ -6,7 +6,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Context.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/detail/Guard.h"
+#include "engine/core/Guard.h"
 #include "engine/core/detail/RoutineScheduler.h"
 #include "engine/core/detail/World.h"
 

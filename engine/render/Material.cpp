@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "engine/core/Context.h"
-#include "engine/core/detail/World.h"
 #include "engine/render/Shader.h"
 
 namespace engine {
@@ -13,12 +12,8 @@ int ColorId() {
   return id;
 }
 
-Ref<Material> Keep(std::unique_ptr<Material> m) {
-  Ref<Material> ref(m.get());
-  // Held by the Context like the copies of assets.
-  Context::Current().World().KeepLoose(std::move(m));
-  return ref;
-}
+// Held by the Context like the copies of assets.
+Ref<Material> Keep(std::unique_ptr<Material> m) { return Context::Current().Keep(std::move(m)); }
 }  // namespace
 
 Material::Material() { vectors_[ColorId()] = Color::white().ToVector4(); }

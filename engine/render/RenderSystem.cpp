@@ -6,7 +6,7 @@
 #include "engine/core/PerContext.h"
 #include "engine/core/RefList.h"
 #include "engine/core/Time.h"
-#include "engine/core/detail/Guard.h"
+#include "engine/core/Guard.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TrailRenderer.h"
@@ -49,7 +49,7 @@ void RenderSystem::StepParticles() {
     ParticleSystem* p = ref.TryGet();
     if (p == nullptr || !p->isActiveAndEnabled()) continue;
     const float dt = p->main().useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime();
-    detail::Guard([&] { p->Simulate(dt); });
+    Guard([&] { p->Simulate(dt); });
   }
 }
 
@@ -59,7 +59,7 @@ void RenderSystem::StepTrails() {
   for (const auto& ref : snapshot) {
     TrailRenderer* t = ref.TryGet();
     if (t == nullptr || !t->isActiveAndEnabled()) continue;
-    detail::Guard([&] { t->StepTrail(); });
+    Guard([&] { t->StepTrail(); });
   }
 }
 

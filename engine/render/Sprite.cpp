@@ -5,7 +5,6 @@
 #include "engine/core/Context.h"
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
-#include "engine/core/detail/World.h"
 
 namespace engine {
 
@@ -27,9 +26,7 @@ Ref<Sprite> Sprite::Create(Ref<Texture2D> texture, const Rect& rect, const Vecto
   s->rect_ = rect;
   s->pivot_ = pivot;
   s->pixelsPerUnit_ = pixelsPerUnit > 0.0f ? pixelsPerUnit : 100.0f;
-  Ref<Sprite> ref(s.get());
-  Context::Current().World().KeepLoose(std::move(s));
-  return ref;
+  return Context::Current().Keep(std::move(s));
 }
 
 }  // namespace engine

@@ -6,7 +6,6 @@
 #include "engine/core/Context.h"
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
-#include "engine/core/detail/World.h"
 
 namespace engine {
 
@@ -18,9 +17,7 @@ Texture2D::Texture2D(int width, int height)
 Ref<Texture2D> Texture2D::Create(int width, int height, std::string name) {
   auto t = std::make_unique<Texture2D>(width, height);
   t->SetName(std::move(name));
-  Ref<Texture2D> ref(t.get());
-  Context::Current().World().KeepLoose(std::move(t));
-  return ref;
+  return Context::Current().Keep(std::move(t));
 }
 
 Color32 Texture2D::GetPixel32(int x, int y) const {

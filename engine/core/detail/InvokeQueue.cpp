@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Context.h"
-#include "engine/core/detail/Guard.h"
+#include "engine/core/Guard.h"
 #include "engine/core/detail/PassDepth.h"
 
 namespace engine::detail {

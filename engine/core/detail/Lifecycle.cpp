@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "engine/core/detail/Guard.h"
+#include "engine/core/Guard.h"
 #include "engine/core/detail/Hierarchy.h"
 #include "engine/core/detail/PassDepth.h"
 #include "engine/core/detail/RoutineScheduler.h"

@@ -4,7 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/detail/Graveyard.h"
-#include "engine/core/detail/Guard.h"
+#include "engine/core/Guard.h"
 #include "engine/core/detail/Hierarchy.h"
 #include "engine/core/detail/Lifecycle.h"
 #include "engine/core/detail/Names.h"

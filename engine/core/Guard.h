@@ -5,7 +5,7 @@
 
 #include "engine/core/Log.h"
 
-namespace engine::detail {
+namespace engine {
 
 // Every call the engine makes into game code goes through here: a failure is logged and the pass goes on.
 template<class F>
@@ -19,4 +19,4 @@ void Guard(F&& f) noexcept {
   }
 }
 
-}  // namespace engine::detail
+}  // namespace engine
