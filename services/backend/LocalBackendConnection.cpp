@@ -12,7 +12,10 @@ void LocalBackendConnection::GetServerTime(std::function<void(const GetTimeResul
   engine::Context& ctx = engine::Context::Current();
   // The answer is made now, as a server would at the moment it handles the call, and delivered later.
   if (!signedIn_ || timeError_) {
-    BackendError error{signedIn_ ? *timeError_ : std::string(kNotSignedIn)};
+    BackendError error;
+    error.Error = signedIn_ ? "ServiceUnavailable" : "NotAuthenticated";
+    error.HttpCode = signedIn_ ? 503 : 401;
+    error.ErrorMessage = signedIn_ ? *timeError_ : std::string(kNotSignedIn);
     ctx.GetDispatcher().Post(
         [onError = std::move(onError), error = std::move(error)] {
           if (onError) onError(error);

@@ -9,8 +9,9 @@
 
 namespace services::backend {
 
-// The in-process backend: signed out until a sign-in is reported, and its clock is this machine's. Every answer is
-// posted to the dispatcher, so it arrives in a later frame, never inside the call that asked.
+// The connection of a Context that has no backend installed: signed out until a sign-in is reported, its clock is
+// this machine's, and every other call fails. Every answer is posted to the dispatcher, so it arrives in a later
+// frame, never inside the call that asked. Tests of lower code drive it directly.
 class LocalBackendConnection final : public IBackendConnection {
  public:
   static constexpr const char* kNotSignedIn = "Must be logged in to call this method";
