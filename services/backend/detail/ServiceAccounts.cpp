@@ -1,0 +1,294 @@
+// Sign-in, account links, realtime tokens, account info and display names.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "services/backend/detail/Economy.h"
+#include "services/backend/detail/Secrets.h"
+#include "services/backend/detail/ServiceCore.h"
+
+namespace services::backend::detail {
+
+namespace {
+
+constexpr std::int64_t kSessionTicks = 24LL * 3600 * 10'000'000;
+constexpr std::size_t kMaxIdLength = 512;
+
+// The identity kinds an account can be found by.
+constexpr const char* kCustom = "CustomId";
+constexpr const char* kAndroid = "AndroidDevice";
+constexpr const char* kIos = "IosDevice";
+constexpr const char* kGoogle = "Google";
+constexpr const char* kGameCenter = "GameCenter";
+constexpr const char* kFacebook = "Facebook";
+constexpr const char* kApple = "Apple";
+
+struct Provider {
+  const char* kind;
+  const char* field;      // the request field that carries the key
+  const char* errorCode;  // what a key of the wrong form answers
+  const char* name;       // for messages
+};
+
+// The stand-in sign-in providers hand out their user's id as the code or token, so a well-formed text is the key.
+bool WellFormed(const std::string& text) {
+  return !text.empty() && text.size() <= kMaxIdLength &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c > 0x20 && c < 0x7f; });
+}
+
+void CheckKey(const Provider& p, const std::string& key) {
+  if (key.empty()) FailField(p.field, std::string(p.field) + " must not be empty");
+  if (p.errorCode != nullptr && !WellFormed(key)) Fail(p.errorCode, 400, std::string("The ") + p.name + " credential is not valid");
+  if (key.size() > kMaxIdLength) FailField(p.field, std::string(p.field) + " is too long");
+}
+
+void CheckTitle(const Op& op, const std::string& titleId) {
+  if (titleId != op.seed.titleId) Fail("InvalidTitleId", 400, "The title id is not this title's");
+}
+
+std::optional<std::int64_t> FindIdentity(Op& op, const char* kind, const std::string& key) {
+  Statement& s = op.db.Prepare("SELECT account FROM identities WHERE kind = ? AND ident = ?");
+  s.Bind(1, kind).Bind(2, key);
+  if (!s.Step()) return std::nullopt;
+  return s.Int(0);
+}
+
+Account CreateAccount(Op& op, const char* kind, const std::string& key) {
+  Account account;
+  account.playFabId = RandomHex(8, true);
+  Statement& insert = op.db.Prepare("INSERT INTO accounts(play_fab_id, created) VALUES(?, ?)");
+  insert.Bind(1, account.playFabId).Bind(2, op.Ticks()).Run();
+  account.id = op.db.LastInsertRowId();
+  Statement& identity = op.db.Prepare("INSERT INTO identities(kind, ident, account) VALUES(?, ?, ?)");
+  identity.Bind(1, kind).Bind(2, key).Bind(3, account.id).Run();
+
+  // The starter grant: an account with no weapon or skin could not play.
+  op.account = account;
+  const Catalog& primary = op.seed.catalogs.front();
+  Granted granted;
+  for (const std::string& id : op.seed.starter.Items) {
+    if (const CatalogItem* item = primary.Find(id)) GrantItem(op, primary, *item, granted);
+  }
+  for (const std::string& code : op.seed.currencies) {
+    auto it = op.seed.starter.VirtualCurrency.find(code);
+    AddCurrency(op, code, it == op.seed.starter.VirtualCurrency.end() ? 0 : it->second);
+  }
+  return account;
+}
+
+LoginResult Login(Op& op, const Provider& p, const std::string& titleId, const std::string& key, bool create) {
+  CheckTitle(op, titleId);
+  CheckKey(p, key);
+  LoginResult result;
+  Account account;
+  if (std::optional<std::int64_t> id = FindIdentity(op, p.kind, key)) {
+    Statement& s = op.db.Prepare("SELECT play_fab_id, last_login FROM accounts WHERE id = ?");
+    s.Bind(1, *id);
+    if (!s.Step()) Fail("AccountNotFound", 400, "No account goes with that sign-in");
+    account = Account{*id, s.Text(0)};
+    if (std::optional<std::int64_t> last = s.OptInt(1)) {
+      result.LastLoginTime = engine::DateTime(*last, engine::DateTimeKind::Utc);
+    }
+  } else {
+    if (!create) Fail("AccountNotFound", 400, "No account goes with that sign-in");
+    account = CreateAccount(op, p.kind, key);
+    result.NewlyCreated = true;
+  }
+  Statement& touch = op.db.Prepare("UPDATE accounts SET last_login = ? WHERE id = ?");
+  touch.Bind(1, op.Ticks()).Bind(2, account.id).Run();
+  Statement& old = op.db.Prepare("DELETE FROM sessions WHERE account = ? AND expires <= ?");
+  old.Bind(1, account.id).Bind(2, op.Ticks()).Run();
+
+  const std::string ticket = RandomHex(32);
+  const Digest digest = Sha256(ticket);
+  Statement& session = op.db.Prepare("INSERT INTO sessions(ticket_hash, account, expires) VALUES(?, ?, ?)");
+  session.BindBlob(1, digest.data(), static_cast<int>(digest.size())).Bind(2, account.id).Bind(3, op.Ticks() + kSessionTicks);
+  session.Run();
+  result.PlayFabId = account.playFabId;
+  result.SessionTicket = ticket;
+  return result;
+}
+
+const Provider kCustomProvider{kCustom, "CustomId", nullptr, "custom id"};
+const Provider kAndroidProvider{kAndroid, "AndroidDeviceId", nullptr, "device id"};
+const Provider kIosProvider{kIos, "DeviceId", nullptr, "device id"};
+const Provider kGoogleProvider{kGoogle, "ServerAuthCode", "InvalidGoogleToken", "Google"};
+const Provider kGameCenterProvider{kGameCenter, "PlayerId", "InvalidGameCenterId", "Game Center"};
+const Provider kFacebookProvider{kFacebook, "AccessToken", "InvalidFacebookToken", "Facebook"};
+const Provider kAppleProvider{kApple, "IdentityToken", "InvalidAppleToken", "Apple"};
+
+LoginResult LoginWithCustomID(Op& op, const LoginWithCustomIDRequest& r) {
+  return Login(op, kCustomProvider, r.TitleId, r.CustomId, r.CreateAccount);
+}
+LoginResult LoginWithAndroidDeviceID(Op& op, const LoginWithAndroidDeviceIDRequest& r) {
+  return Login(op, kAndroidProvider, r.TitleId, r.AndroidDeviceId, r.CreateAccount);
+}
+LoginResult LoginWithIOSDeviceID(Op& op, const LoginWithIOSDeviceIDRequest& r) {
+  return Login(op, kIosProvider, r.TitleId, r.DeviceId, r.CreateAccount);
+}
+LoginResult LoginWithGoogleAccount(Op& op, const LoginWithGoogleAccountRequest& r) {
+  return Login(op, kGoogleProvider, r.TitleId, r.ServerAuthCode, r.CreateAccount);
+}
+LoginResult LoginWithGameCenter(Op& op, const LoginWithGameCenterRequest& r) {
+  return Login(op, kGameCenterProvider, r.TitleId, r.PlayerId, r.CreateAccount);
+}
+LoginResult LoginWithFacebook(Op& op, const LoginWithFacebookRequest& r) {
+  return Login(op, kFacebookProvider, r.TitleId, r.AccessToken, r.CreateAccount);
+}
+LoginResult LoginWithApple(Op& op, const LoginWithAppleRequest& r) {
+  return Login(op, kAppleProvider, r.TitleId, r.IdentityToken, r.CreateAccount);
+}
+
+EmptyResult Link(Op& op, const Provider& p, const std::string& key, bool force) {
+  CheckKey(p, key);
+  Statement& mine = op.db.Prepare("SELECT ident FROM identities WHERE account = ? AND kind = ?");
+  mine.Bind(1, op.account.id).Bind(2, p.kind);
+  const bool hasOne = mine.Step();
+  const std::string current = hasOne ? mine.Text(0) : std::string();
+  mine.Reset();
+  if (hasOne && current == key) return {};
+  if (hasOne) Fail("AccountAlreadyLinked", 409, std::string("This account is already linked to another ") + p.name + " account");
+  if (std::optional<std::int64_t> other = FindIdentity(op, p.kind, key)) {
+    if (!force) Fail("LinkedAccountAlreadyClaimed", 409, std::string("That ") + p.name + " account is linked to another account");
+    Statement& move = op.db.Prepare("UPDATE identities SET account = ? WHERE kind = ? AND ident = ?");
+    move.Bind(1, op.account.id).Bind(2, p.kind).Bind(3, key).Run();
+    return {};
+  }
+  Statement& insert = op.db.Prepare("INSERT INTO identities(kind, ident, account) VALUES(?, ?, ?)");
+  insert.Bind(1, p.kind).Bind(2, key).Bind(3, op.account.id).Run();
+  return {};
+}
+
+EmptyResult LinkFacebookAccount(Op& op, const LinkFacebookAccountRequest& r) {
+  const Provider p{kFacebook, "AccessToken", "InvalidFacebookToken", "Facebook"};
+  return Link(op, p, r.AccessToken, r.ForceLink);
+}
+EmptyResult LinkApple(Op& op, const LinkAppleRequest& r) {
+  const Provider p{kApple, "IdentityToken", "InvalidAppleToken", "Apple"};
+  return Link(op, p, r.IdentityToken, r.ForceLink);
+}
+EmptyResult LinkGoogleAccount(Op& op, const LinkGoogleAccountRequest& r) {
+  const Provider p{kGoogle, "ServerAuthCode", "InvalidGoogleToken", "Google"};
+  return Link(op, p, r.ServerAuthCode, r.ForceLink);
+}
+EmptyResult LinkGameCenterAccount(Op& op, const LinkGameCenterAccountRequest& r) {
+  const Provider p{kGameCenter, "GameCenterId", "InvalidGameCenterId", "Game Center"};
+  return Link(op, p, r.GameCenterId, r.ForceLink);
+}
+
+GetPhotonAuthenticationTokenResult GetPhotonAuthenticationToken(Op& op, const GetPhotonAuthenticationTokenRequest& r) {
+  if (!op.seed.HasRealtimeApp(r.PhotonApplicationId)) {
+    Fail("InvalidPhotonApplicationId", 400, "The realtime application id is not this title's");
+  }
+  // One token per player and app; asking again replaces it.
+  const std::string token = RandomHex(32);
+  const Digest digest = Sha256(token);
+  Statement& s = op.db.Prepare(
+      "INSERT INTO realtime_tokens(account, app_id, token_hash) VALUES(?, ?, ?) "
+      "ON CONFLICT(account, app_id) DO UPDATE SET token_hash = excluded.token_hash");
+  s.Bind(1, op.account.id).Bind(2, r.PhotonApplicationId).BindBlob(3, digest.data(), static_cast<int>(digest.size()));
+  s.Run();
+  return {token};
+}
+
+ValidateRealtimeTokenResult ValidateRealtimeToken(Op& op, const ValidateRealtimeTokenRequest& r) {
+  if (r.username.empty() || r.token.empty() || r.token.size() > 256) return {false};
+  const Digest digest = Sha256(r.token);
+  Statement& s = op.db.Prepare(
+      "SELECT t.app_id FROM realtime_tokens t JOIN accounts a ON a.id = t.account "
+      "WHERE a.play_fab_id = ? AND t.token_hash = ?");
+  s.Bind(1, r.username).BindBlob(2, digest.data(), static_cast<int>(digest.size()));
+  while (s.Step()) {
+    if (!r.AppId || s.Text(0) == *r.AppId) return {true};
+  }
+  return {false};
+}
+
+GetAccountInfoResult GetAccountInfo(Op& op, const GetAccountInfoRequest&) {
+  Statement& s = op.db.Prepare("SELECT created, last_login, display_name FROM accounts WHERE id = ?");
+  s.Bind(1, op.account.id);
+  if (!s.Step()) Fail("AccountNotFound", 400, "The account is gone");
+  GetAccountInfoResult result;
+  UserAccountInfo& info = result.AccountInfo;
+  info.PlayFabId = op.account.playFabId;
+  info.Created = engine::DateTime(s.Int(0), engine::DateTimeKind::Utc);
+  info.TitleInfo.Created = info.Created;
+  if (std::optional<std::int64_t> last = s.OptInt(1)) {
+    info.TitleInfo.LastLogin = engine::DateTime(*last, engine::DateTimeKind::Utc);
+  }
+  info.TitleInfo.DisplayName = s.OptText(2);
+  return result;
+}
+
+// Code points of UTF-8 text, or -1 when it is not valid UTF-8 or holds control characters.
+int DisplayLength(const std::string& text) {
+  int count = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    std::size_t n = 0;
+    std::uint32_t cp = 0;
+    if (c < 0x80) {
+      n = 1;
+      cp = c;
+    } else if ((c & 0xE0) == 0xC0) {
+      n = 2;
+      cp = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+      n = 3;
+      cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+      n = 4;
+      cp = c & 0x07;
+    } else {
+      return -1;
+    }
+    if (i + n > text.size()) return -1;
+    for (std::size_t k = 1; k < n; ++k) {
+      const auto cc = static_cast<unsigned char>(text[i + k]);
+      if ((cc & 0xC0) != 0x80) return -1;
+      cp = (cp << 6) | (cc & 0x3F);
+    }
+    const std::uint32_t minimum[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < minimum[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return -1;
+    if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0)) return -1;
+    ++count;
+    i += n;
+  }
+  return count;
+}
+
+UpdateUserTitleDisplayNameResult UpdateUserTitleDisplayName(Op& op, const UpdateUserTitleDisplayNameRequest& r) {
+  const int length = DisplayLength(r.DisplayName);
+  if (length < 0) Fail("NameNotAllowed", 400, "The display name holds characters that are not allowed");
+  if (length < 3 || length > 25) FailField("DisplayName", "DisplayName must be 3 to 25 characters long");
+  // Names are kept and compared exactly as given.
+  Statement& taken = op.db.Prepare("SELECT id FROM accounts WHERE display_name = ?");
+  taken.Bind(1, r.DisplayName);
+  if (taken.Step() && taken.Int(0) != op.account.id) Fail("NameNotAvailable", 409, "That display name is taken");
+  taken.Reset();
+  Statement& s = op.db.Prepare("UPDATE accounts SET display_name = ? WHERE id = ?");
+  s.Bind(1, r.DisplayName).Bind(2, op.account.id).Run();
+  return {r.DisplayName};
+}
+
+}  // namespace
+
+void AddAccountOps(OpTable& ops) {
+  ops["LoginWithCustomID"] = MakeOp(Surface::Client, false, &LoginWithCustomID);
+  ops["LoginWithAndroidDeviceID"] = MakeOp(Surface::Client, false, &LoginWithAndroidDeviceID);
+  ops["LoginWithIOSDeviceID"] = MakeOp(Surface::Client, false, &LoginWithIOSDeviceID);
+  ops["LoginWithGoogleAccount"] = MakeOp(Surface::Client, false, &LoginWithGoogleAccount);
+  ops["LoginWithGameCenter"] = MakeOp(Surface::Client, false, &LoginWithGameCenter);
+  ops["LoginWithFacebook"] = MakeOp(Surface::Client, false, &LoginWithFacebook);
+  ops["LoginWithApple"] = MakeOp(Surface::Client, false, &LoginWithApple);
+  ops["LinkFacebookAccount"] = MakeOp(Surface::Client, true, &LinkFacebookAccount);
+  ops["LinkApple"] = MakeOp(Surface::Client, true, &LinkApple);
+  ops["LinkGoogleAccount"] = MakeOp(Surface::Client, true, &LinkGoogleAccount);
+  ops["LinkGameCenterAccount"] = MakeOp(Surface::Client, true, &LinkGameCenterAccount);
+  ops["GetPhotonAuthenticationToken"] = MakeOp(Surface::Client, true, &GetPhotonAuthenticationToken);
+  ops["ValidateRealtimeToken"] = MakeOp(Surface::Server, false, &ValidateRealtimeToken);
+  ops["GetAccountInfo"] = MakeOp(Surface::Client, true, &GetAccountInfo);
+  ops["UpdateUserTitleDisplayName"] = MakeOp(Surface::Client, true, &UpdateUserTitleDisplayName);
+}
+
+}  // namespace services::backend::detail
