@@ -20,6 +20,7 @@
 #include "app/settings/PlayerParticleEffectsContainer.h"
 #include "app/settings/PlayerSharedSettings.h"
 #include "content/audio/PlayerSounds.h"
+#include "content/items/LootBoxTemplates.h"
 #include "content/skins/SkinTemplates.h"
 #include "content/weapons/WeaponTemplates.h"
 #include "engine/core/Context.h"
@@ -79,6 +80,7 @@ const engine::AutoRegistrar registerSettings([](engine::Context&) {
     s.utilities = {Item(WeaponTemplates::GrenadeThrower), Item(WeaponTemplates::LandmineThrower),
                    Item(WeaponTemplates::TurretThrower)};
     s.skins = {Item(SkinTemplates::Soldier)};
+    for (std::string_view id : LootBoxTemplates::All) s.lootboxes.push_back(Item(LootBoxTemplates::TemplateName(id)));
   });
   Register<DefaultValuesContainer>(DefaultValuesContainer::FILE_NAME, [](DefaultValuesContainer& s) {
     s.Weapon1 = Item(WeaponTemplates::AssaultRifle);
@@ -90,7 +92,11 @@ const engine::AutoRegistrar registerSettings([](engine::Context&) {
   Register<ItemIDsWarehouse>(ItemIDsWarehouse::FILE_NAME, [](ItemIDsWarehouse& s) {
     s.RootID = Category("tarnvale", {Category("weapon", {Category("assault_rifle"), Category("shotgun")}),
                                      Category("utility", {Category("grenade"), Category("landmine"), Category("turret")}),
-                                     Category("character", {Category("soldier")})});
+                                     Category("character", {Category("soldier")}),
+                                     Category("container", {Category("common"), Category("rare"),
+                                                            Category("legendary"), Category("free")}),
+                                     Category("bundle", {Category("starter"),
+                                                         Category("converter", {Category("1"), Category("2")})})});
     s.OnValidate();
   });
   Register<ItemCardVisualsContainer>(ItemCardVisualsContainer::FILE_NAME, [](ItemCardVisualsContainer& s) {
