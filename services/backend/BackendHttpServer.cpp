@@ -1,6 +1,7 @@
 #include "services/backend/BackendHttpServer.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <stdexcept>
@@ -25,6 +26,13 @@ ServiceAnswer Error(const char* code, int status, const char* message) {
   return {status, json::Encode(e)};
 }
 
+// httplib listens with a backlog of 5; dozens of clients connecting at once would have their handshakes dropped
+// and retried a second later, or lost.
+class Listener : public httplib::Server {
+ public:
+  void WidenBacklog() { ::listen(svr_sock_, 1024); }
+};
+
 bool FromLoopback(const httplib::Request& req) {
   return req.remote_addr == "127.0.0.1" || req.remote_addr == "::1" || req.remote_addr == "::ffff:127.0.0.1";
 }
@@ -34,7 +42,7 @@ bool FromLoopback(const httplib::Request& req) {
 struct BackendHttpServer::Impl {
   std::shared_ptr<BackendService> service;
   Options options;
-  httplib::Server server;
+  Listener server;
   std::thread thread;
 };
 
@@ -101,6 +109,7 @@ int BackendHttpServer::Start() {
     port_ = s.bind_to_port(impl_->options.host, impl_->options.port) ? impl_->options.port : -1;
   }
   if (port_ <= 0) throw std::runtime_error("cannot bind " + impl_->options.host);
+  impl_->server.WidenBacklog();
   impl_->thread = std::thread([impl = impl_.get()] { impl->server.listen_after_bind(); });
   // 0.11 has no wait_until_ready; the socket already listens, the thread only has to enter its loop.
   const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(30);

@@ -1,6 +1,7 @@
 #include "services/backend/HttpConnection.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -41,7 +42,19 @@ RawAnswer TransportError(httplib::Error error) {
 
 struct HttpTransport::Impl {
   httplib::Client client;
-  Impl(const std::string& host, int port) : client(host, port) {}
+  // A stop must reach the socket of a call in flight, also one still being opened when the stop comes.
+  std::mutex mutex;
+  bool stopped = false;
+  bool inFlight = false;
+  int socket = -1;
+
+  Impl(const std::string& host, int port) : client(host, port) {
+    client.set_socket_options([this](int fd) {
+      std::lock_guard lock(mutex);
+      socket = fd;
+      if (stopped) ::shutdown(fd, SHUT_RDWR);
+    });
+  }
 };
 
 HttpTransport::HttpTransport(const std::string& host, int port, int timeoutMs)
@@ -59,12 +72,30 @@ HttpTransport::~HttpTransport() = default;
 RawAnswer HttpTransport::Call(const std::string& path, const std::string& sessionTicket, const std::string& body) {
   httplib::Headers headers;
   if (!sessionTicket.empty()) headers.emplace("X-Authorization", sessionTicket);
+  {
+    std::lock_guard lock(impl_->mutex);
+    if (impl_->stopped) return TransportError(httplib::Error::Canceled);
+    impl_->inFlight = true;
+  }
   httplib::Result result = impl_->client.Post(path.c_str(), headers, body, "application/json");
+  {
+    std::lock_guard lock(impl_->mutex);
+    impl_->inFlight = false;
+    if (impl_->stopped) return TransportError(httplib::Error::Canceled);
+  }
   if (!result) return TransportError(result.error());
   return RawAnswer{result->status, result->body};
 }
 
-void HttpTransport::Stop() { impl_->client.stop(); }
+void HttpTransport::Stop() {
+  {
+    std::lock_guard lock(impl_->mutex);
+    impl_->stopped = true;
+    // While a call runs, the socket it records is the one it uses.
+    if (impl_->inFlight && impl_->socket >= 0) ::shutdown(impl_->socket, SHUT_RDWR);
+  }
+  impl_->client.stop();
+}
 
 struct HttpConnection::Impl {
   struct Job {
@@ -92,6 +123,7 @@ struct HttpConnection::Impl {
         job = std::move(queue.front());
         queue.pop_front();
       }
+      if (stop.stop_requested()) return;
       RawAnswer answer = transport.Call(job.path, job.ticket, job.body);
       // Once the connection is going away nobody is left to read the answer.
       if (stop.stop_requested()) return;

@@ -44,7 +44,7 @@ class HttpTransport {
   HttpTransport& operator=(const HttpTransport&) = delete;
 
   RawAnswer Call(const std::string& path, const std::string& sessionTicket, const std::string& body);
-  // Aborts a call in flight from another thread.
+  // Aborts a call in flight from another thread; later calls are refused.
   void Stop();
 
  private:
