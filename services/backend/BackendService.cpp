@@ -180,14 +180,47 @@ Account ServiceCore::Authenticate(Op& op, std::string_view ticket) {
   Fail("NotAuthenticated", 401, "The session ticket is missing, unknown or expired; sign in again");
 }
 
-ServiceAnswer ServiceCore::Run(bool session, std::string_view ticket, const std::function<std::string(Op&)>& body) {
+void ServiceCore::Serialised(const std::function<void()>& work) {
+  Waiting mine{&work};
+  std::unique_lock lock(queueMutex_);
+  queue_.push_back(&mine);
+  if (combining_) {
+    // Another caller holds the store and runs what is queued, this one included.
+    lock.unlock();
+    mine.done.acquire();
+    return;
+  }
+  // This caller holds the store and runs every call queued meanwhile back to back, so the store never waits for a
+  // woken thread to come round.
+  combining_ = true;
+  std::lock_guard store(mutex);
+  while (!queue_.empty()) {
+    Waiting* next = queue_.front();
+    queue_.pop_front();
+    lock.unlock();
+    (*next->work)();
+    lock.lock();
+    if (next != &mine) next->done.release();
+  }
+  combining_ = false;
+}
+
+std::optional<ServiceAnswer> ServiceCore::Run(bool session, std::string_view ticket,
+                                             const std::function<void(Op&)>& body) {
+  std::optional<ServiceAnswer> answer;
+  Serialised([&] { answer = RunLocked(session, ticket, body); });
+  return answer;
+}
+
+std::optional<ServiceAnswer> ServiceCore::RunLocked(bool session, std::string_view ticket,
+                                                   const std::function<void(Op&)>& body) {
   try {
     Transaction t(db);
     Op op{*this, db, *seed, NowLocked(), {}};
     if (session) op.account = Authenticate(op, ticket);
-    std::string out = body(op);
+    body(op);
     t.Commit();
-    return ServiceAnswer{200, std::move(out)};
+    return std::nullopt;
   } catch (const ServiceError& e) {
     return ErrorAnswer(e.error);
   } catch (const std::exception&) {
@@ -216,11 +249,13 @@ ServiceAnswer ServiceCore::Handle(Surface surface, std::string_view operation, s
     e.ErrorDetails["body"] = {parseError.message};
     return ErrorAnswer(e);
   }
-  std::lock_guard lock(mutex);
-  if (auto f = failures.find(operation); f != failures.end()) {
-    BackendError error = f->second.error;
-    if (--f->second.remaining <= 0) failures.erase(f);
-    return ErrorAnswer(error);
+  {
+    std::lock_guard lock(mutex);
+    if (auto f = failures.find(operation); f != failures.end()) {
+      BackendError error = f->second.error;
+      if (--f->second.remaining <= 0) failures.erase(f);
+      return ErrorAnswer(error);
+    }
   }
   return it->second.run(*this, *request, ticket);
 }
@@ -306,7 +341,6 @@ void BackendService::Seed(std::string_view seedJson) {
 }
 
 std::optional<int> BackendService::GrantCurrency(std::string_view playFabId, std::string_view currency, int amount) {
-  std::lock_guard lock(core_->mutex);
   AdminGrantCurrencyRequest request{std::string(playFabId), std::string(currency), amount};
   std::optional<int> balance;
   core_->Run(false, {}, [&](detail::Op& op) {
@@ -316,7 +350,6 @@ std::optional<int> BackendService::GrantCurrency(std::string_view playFabId, std
     if (!s.Step()) detail::Fail("AccountNotFound", 404, "No such player");
     op.account = detail::Account{s.Int(0), request.PlayFabId};
     balance = static_cast<int>(detail::AddCurrency(op, request.VirtualCurrency, request.Amount));
-    return std::string();
   });
   return balance;
 }

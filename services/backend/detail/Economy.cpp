@@ -138,10 +138,11 @@ void GrantItem(Op& op, const Catalog& catalog, const CatalogItem& item, Granted&
                const std::optional<std::string>& unitCurrency, std::uint32_t unitPrice,
                const std::optional<std::string>& bundleParent, int depth) {
   if (depth > kMaxBundleDepth) throw std::runtime_error("bundles nest too deep");
-  const std::optional<std::uint32_t> usageCount = item.Consumable ? item.Consumable->UsageCount : std::nullopt;
-  const std::optional<std::uint32_t> period = item.Consumable ? item.Consumable->UsagePeriod : std::nullopt;
+  // 0: no uses (durable), no period (never expires).
+  const std::uint32_t usageCount = item.Consumable ? item.Consumable->UsageCount.value_or(0) : 0;
+  const std::uint32_t period = item.Consumable ? item.Consumable->UsagePeriod.value_or(0) : 0;
 
-  if (item.IsStackable && usageCount && *usageCount > 0 && !item.Bundle) {
+  if (item.IsStackable && usageCount > 0 && !item.Bundle) {
     Statement& find = op.db.Prepare(
         "SELECT instance_id, item_id, catalog_version, remaining_uses, purchase_date, expiration, bundle_contents "
         "FROM items WHERE account = ? AND item_id = ? AND catalog_version = ? AND "
@@ -150,11 +151,11 @@ void GrantItem(Op& op, const Catalog& catalog, const CatalogItem& item, Granted&
     if (find.Step()) {
       OwnedItem owned = ReadOwned(find);
       find.Reset();
-      owned.remainingUses = owned.remainingUses.value_or(0) + *usageCount;
+      owned.remainingUses = owned.remainingUses.value_or(0) + usageCount;
       Statement& add = op.db.Prepare("UPDATE items SET remaining_uses = ? WHERE instance_id = ?");
       add.Bind(1, *owned.remainingUses).Bind(2, owned.instanceId).Run();
       ItemInstance granted = ToInstance(op, owned);
-      granted.UsesIncrementedBy = static_cast<int>(*usageCount);
+      granted.UsesIncrementedBy = static_cast<int>(usageCount);
       if (unitCurrency) granted.UnitCurrency = unitCurrency;
       granted.UnitPrice = unitPrice;
       // The grant came from the bundle even though the uses joined an instance owned before.
@@ -169,8 +170,8 @@ void GrantItem(Op& op, const Catalog& catalog, const CatalogItem& item, Granted&
   owned.itemId = item.ItemId;
   owned.catalogVersion = catalog.version;
   owned.purchaseDate = op.Ticks();
-  if (usageCount && *usageCount > 0) owned.remainingUses = *usageCount;
-  if (period) owned.expiration = op.Ticks() + static_cast<std::int64_t>(*period) * kTicksPerSecond;
+  if (usageCount > 0) owned.remainingUses = usageCount;
+  if (period > 0) owned.expiration = op.Ticks() + static_cast<std::int64_t>(period) * kTicksPerSecond;
 
   std::vector<ItemInstance> contents;
   if (item.Bundle) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <semaphore>
 #include <functional>
 #include <map>
 #include <memory>
@@ -60,8 +62,12 @@ class ServiceCore {
 
   ServiceAnswer Handle(Surface surface, std::string_view operation, std::string_view ticket, std::string_view body);
 
-  // Runs `body` in one transaction, as the session's account when `session` is set. Caller holds `mutex`.
-  ServiceAnswer Run(bool session, std::string_view ticket, const std::function<std::string(Op&)>& body);
+  // Runs `body` in one transaction under `mutex`, as the session's account when `session` is set; a thrown
+  // ServiceError rolls it back and becomes the answer. Null on success.
+  std::optional<ServiceAnswer> Run(bool session, std::string_view ticket, const std::function<void(Op&)>& body);
+
+  // Runs `work` holding `mutex`, one caller at a time.
+  void Serialised(const std::function<void()>& work);
 
   engine::DateTime NowLocked() const;
   std::uint64_t NextRandom() { return rng_(); }
@@ -82,7 +88,17 @@ class ServiceCore {
   std::map<std::string, Injection, std::less<>> failures;
 
  private:
+  struct Waiting {
+    const std::function<void()>* work;
+    std::binary_semaphore done{0};
+  };
+
+  std::optional<ServiceAnswer> RunLocked(bool session, std::string_view ticket, const std::function<void(Op&)>& body);
   Account Authenticate(Op& op, std::string_view ticket);
+
+  std::mutex queueMutex_;
+  std::deque<Waiting*> queue_;
+  bool combining_ = false;
 
   OpTable ops_;
   std::uint64_t randomSeed_;
@@ -102,7 +118,12 @@ OpEntry MakeOp(Surface surface, bool session, Res (*fn)(Op&, const Req&)) {
       if (!error.field.empty()) e.ErrorDetails[error.field] = {error.message};
       return ErrorAnswer(e);
     }
-    return core.Run(session, ticket, [&](Op& op) { return json::Encode(fn(op, request)); });
+    // Decoding and encoding stay outside the store's lock; only the transaction needs it.
+    std::optional<Res> result;
+    if (std::optional<ServiceAnswer> failed = core.Run(session, ticket, [&](Op& op) { result.emplace(fn(op, request)); })) {
+      return *failed;
+    }
+    return ServiceAnswer{200, json::Encode(*result)};
   };
   return entry;
 }

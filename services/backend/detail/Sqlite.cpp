@@ -25,6 +25,8 @@ Sqlite::Sqlite(const std::string& path) {
   Exec("PRAGMA foreign_keys = ON");
   if (path != ":memory:") {
     // WAL with NORMAL sync: a killed process loses nothing that was committed; only a power cut could.
+    // One process owns the file: no file locks to take per transaction, and a second server on it is refused.
+    Exec("PRAGMA locking_mode = EXCLUSIVE");
     Exec("PRAGMA journal_mode = WAL");
     Exec("PRAGMA synchronous = NORMAL");
   }
