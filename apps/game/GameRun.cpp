@@ -12,7 +12,7 @@
 #include "engine/core/Prefs.h"
 #include "engine/core/QuitSignals.h"
 
-int RunGame(const GameOptions& opts) {
+int RunGame(const GameOptions& opts, const GameServices& services) {
   engine::ContextOptions ctxOptions;
   ctxOptions.dataDir = opts.dataDir.empty() ? engine::Prefs::DefaultDataDir() : std::filesystem::path(opts.dataDir);
   ctxOptions.platform = engine::PlatformFlags::FromName(opts.platform);
@@ -26,6 +26,7 @@ int RunGame(const GameOptions& opts) {
                        ctxOptions.dataDir.string(), problem);
   }
   engine::InstallQuitSignalHandlers();
+  const std::shared_ptr<void> running = services ? services(ctxOptions.dataDir) : nullptr;
   // The boot scene; its managers load the rest.
   ctx.Boot(0);
   int frame = 0;

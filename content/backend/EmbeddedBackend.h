@@ -1,0 +1,32 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+namespace services::backend {
+class BackendService;
+class BackendHttpServer;
+}  // namespace services::backend
+
+namespace content::backend {
+
+// The game's backend when no server is named: the service in this process with its database in the data folder
+// (a later run finds the same accounts), and a loopback listener that answers the network monitor's check page,
+// ping and web time, so that the game contacts no host outside the machine. Made for the current Context after it
+// is set up and before it boots; undone before it goes.
+class EmbeddedBackend {
+ public:
+  // An empty folder keeps the database in memory.
+  explicit EmbeddedBackend(const std::filesystem::path& dataDir);
+  ~EmbeddedBackend();
+  EmbeddedBackend(const EmbeddedBackend&) = delete;
+  EmbeddedBackend& operator=(const EmbeddedBackend&) = delete;
+
+  bool IsRunning() const { return service_ != nullptr; }
+
+ private:
+  std::shared_ptr<services::backend::BackendService> service_;
+  std::unique_ptr<services::backend::BackendHttpServer> monitor_;
+};
+
+}  // namespace content::backend

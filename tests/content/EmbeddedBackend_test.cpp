@@ -1,0 +1,87 @@
+#include "content/backend/EmbeddedBackend.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Context.h"
+#include "engine/core/testing/QuietOptions.h"
+#include "engine/net/Http.h"
+#include "engine/net/Ping.h"
+#include "services/backend/BackendClient.h"
+#include "services/backend/detail/Secrets.h"
+#include "toolkit/NetworkManager.h"
+
+namespace content_test {
+namespace {
+
+using services::backend::BackendClient;
+using services::backend::LoginResult;
+
+class EmbeddedBackendTest : public ::testing::Test {
+ protected:
+  EmbeddedBackendTest()
+      : dir(std::filesystem::temp_directory_path() / ("embedded-backend-" + services::backend::detail::RandomHex(6))) {}
+  ~EmbeddedBackendTest() override { std::filesystem::remove_all(dir); }
+
+  // Signs in with a custom id on the current Context and steps until the answer is in.
+  std::optional<LoginResult> SignIn(engine::Context& ctx, const std::string& id) {
+    std::optional<LoginResult> result;
+    bool done = false;
+    BackendClient::LoginWithCustomID({"", id, true},
+                                     [&](const LoginResult& r) {
+                                       result = r;
+                                       done = true;
+                                     },
+                                     [&](const services::backend::BackendError&) { done = true; });
+    for (int i = 0; i < 10 && !done; ++i) ctx.Frame(0.02f);
+    return result;
+  }
+
+  std::filesystem::path dir;
+};
+
+TEST_F(EmbeddedBackendTest, TheGameSignsInInProcessAndTheMonitorIsAnsweredOnLoopback) {
+  std::string firstPlayer;
+  {
+    engine::Context ctx{engine::testing::QuietOptions()};
+    engine::Context::Scope scope{ctx};
+    content::backend::EmbeddedBackend backend(dir);
+    ASSERT_TRUE(backend.IsRunning());
+
+    const HalvernTools::NetworkSettings& s = HalvernTools::NetworkManager::Settings();
+    EXPECT_EQ(s.pingHost, "127.0.0.1");
+    EXPECT_EQ(s.internetCheckUrl.rfind("http://127.0.0.1:", 0), 0u);
+    engine::HttpResponse page = engine::HttpGetBlocking(s.internetCheckUrl);
+    EXPECT_EQ(page.result, engine::HttpResult::Success);
+    EXPECT_NE(page.body.substr(0, HalvernTools::NetworkManager::kPagePrefixLength).find(s.internetCheckMarker),
+              std::string::npos);
+    engine::HttpResponse time = engine::HttpGetBlocking(s.timeServiceUrl);
+    ASSERT_EQ(time.result, engine::HttpResult::Success);
+    EXPECT_TRUE(nlohmann::json::parse(time.body)["currentFileTime"].is_number_integer());
+    EXPECT_GE(engine::MeasureTcpConnectMs(s.pingHost, s.pingPort, 5000), 0);
+
+    std::optional<LoginResult> login = SignIn(ctx, "device-1");
+    ASSERT_TRUE(login);
+    EXPECT_TRUE(login->NewlyCreated);
+    EXPECT_TRUE(BackendClient::IsSignedIn());
+    firstPlayer = login->PlayFabId;
+  }
+  // A later run on the same data folder finds the account.
+  engine::Context ctx{engine::testing::QuietOptions()};
+  engine::Context::Scope scope{ctx};
+  content::backend::EmbeddedBackend backend(dir);
+  std::optional<LoginResult> again = SignIn(ctx, "device-1");
+  ASSERT_TRUE(again);
+  EXPECT_FALSE(again->NewlyCreated);
+  EXPECT_EQ(again->PlayFabId, firstPlayer);
+}
+
+}  // namespace
+}  // namespace content_test
