@@ -33,8 +33,9 @@ std::shared_ptr<BackendService> MakeService(const std::string& path) {
 }
 
 LoginResult SignIn(BackendService& service, const std::string& id) {
-  ServiceAnswer a = service.Handle(
-      "LoginWithCustomID", {}, R"({"TitleId":")" + service.TitleId() + R"(","CustomId":")" + id + R"(","CreateAccount":true})");
+  const std::string body =
+      R"({"TitleId":")" + service.TitleId() + R"(","CustomId":")" + id + R"(","CreateAccount":true})";
+  ServiceAnswer a = service.Handle("LoginWithCustomID", {}, body);
   LoginResult r;
   if (a.status != 200 || json::Decode(a.body, r)) throw std::runtime_error("sign-in failed");
   return r;

@@ -150,9 +150,9 @@ void ServiceCore::CreateSchema() {
 
 void ServiceCore::ResetLocked() {
   Transaction t(db);
-  for (const char* sql : {"DELETE FROM statistics", "DELETE FROM user_data", "DELETE FROM items", "DELETE FROM currencies",
-                          "DELETE FROM realtime_tokens", "DELETE FROM sessions", "DELETE FROM identities",
-                          "DELETE FROM accounts"}) {
+  for (const char* sql : {"DELETE FROM statistics", "DELETE FROM user_data", "DELETE FROM items",
+                          "DELETE FROM currencies", "DELETE FROM realtime_tokens", "DELETE FROM sessions",
+                          "DELETE FROM identities", "DELETE FROM accounts"}) {
     db.Exec(sql);
   }
   t.Commit();
@@ -272,7 +272,8 @@ ServiceAnswer BackendService::Handle(Surface surface, std::string_view operation
     if (surface == Surface::Admin) return HandleAdmin(operation, body);
     return core_->Handle(surface, operation, sessionTicket, body);
   } catch (const std::exception&) {
-    return detail::ErrorAnswer(detail::MakeError("InternalServerError", 500, "The service could not complete the call"));
+    return detail::ErrorAnswer(
+        detail::MakeError("InternalServerError", 500, "The service could not complete the call"));
   }
 }
 

@@ -231,7 +231,8 @@ void WriteUserData(Op& op, bool readOnly, std::string_view key, std::string_view
       "INSERT INTO user_data(account, read_only, data_key, value, last_updated, permission) VALUES(?, ?, ?, ?, ?, ?) "
       "ON CONFLICT(account, read_only, data_key) DO UPDATE SET value = excluded.value, "
       "last_updated = excluded.last_updated, permission = excluded.permission");
-  s.Bind(1, op.account.id).Bind(2, readOnly ? 1 : 0).Bind(3, key).Bind(4, value).Bind(5, op.Ticks()).Bind(6, permission);
+  s.Bind(1, op.account.id).Bind(2, readOnly ? 1 : 0).Bind(3, key).Bind(4, value).Bind(5, op.Ticks());
+  s.Bind(6, permission);
   s.Run();
 }
 

@@ -58,7 +58,9 @@ void CheckCatalog(const Seed& seed, const Catalog& catalog) {
   // Bundles may hold bundles, but never themselves, however deep.
   std::function<void(const CatalogItem&, std::vector<std::string>&)> walkBundle =
       [&](const CatalogItem& item, std::vector<std::string>& path) {
-        if (std::find(path.begin(), path.end(), item.ItemId) != path.end()) Invalid("bundle " + item.ItemId + " contains itself");
+        if (std::find(path.begin(), path.end(), item.ItemId) != path.end()) {
+          Invalid("bundle " + item.ItemId + " contains itself");
+        }
         if (!item.Bundle) return;
         path.push_back(item.ItemId);
         for (const std::string& id : item.Bundle->BundledItems) walkBundle(*catalog.Find(id), path);

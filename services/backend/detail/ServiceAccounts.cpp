@@ -38,7 +38,9 @@ bool WellFormed(const std::string& text) {
 
 void CheckKey(const Provider& p, const std::string& key) {
   if (key.empty()) FailField(p.field, std::string(p.field) + " must not be empty");
-  if (p.errorCode != nullptr && !WellFormed(key)) Fail(p.errorCode, 400, std::string("The ") + p.name + " credential is not valid");
+  if (p.errorCode != nullptr && !WellFormed(key)) {
+    Fail(p.errorCode, 400, std::string("The ") + p.name + " credential is not valid");
+  }
   if (key.size() > kMaxIdLength) FailField(p.field, std::string(p.field) + " is too long");
 }
 
@@ -102,7 +104,9 @@ LoginResult Login(Op& op, const Provider& p, const std::string& titleId, const s
   const std::string ticket = RandomHex(32);
   const Digest digest = Sha256(ticket);
   Statement& session = op.db.Prepare("INSERT INTO sessions(ticket_hash, account, expires) VALUES(?, ?, ?)");
-  session.BindBlob(1, digest.data(), static_cast<int>(digest.size())).Bind(2, account.id).Bind(3, op.Ticks() + kSessionTicks);
+  session.BindBlob(1, digest.data(), static_cast<int>(digest.size()))
+      .Bind(2, account.id)
+      .Bind(3, op.Ticks() + kSessionTicks);
   session.Run();
   result.PlayFabId = account.playFabId;
   result.SessionTicket = ticket;
@@ -147,9 +151,13 @@ EmptyResult Link(Op& op, const Provider& p, const std::string& key, bool force) 
   const std::string current = hasOne ? mine.Text(0) : std::string();
   mine.Reset();
   if (hasOne && current == key) return {};
-  if (hasOne) Fail("AccountAlreadyLinked", 409, std::string("This account is already linked to another ") + p.name + " account");
+  if (hasOne) {
+    Fail("AccountAlreadyLinked", 409, std::string("This account is already linked to another ") + p.name + " account");
+  }
   if (std::optional<std::int64_t> other = FindIdentity(op, p.kind, key)) {
-    if (!force) Fail("LinkedAccountAlreadyClaimed", 409, std::string("That ") + p.name + " account is linked to another account");
+    if (!force) {
+      Fail("LinkedAccountAlreadyClaimed", 409, std::string("That ") + p.name + " account is linked to another account");
+    }
     Statement& move = op.db.Prepare("UPDATE identities SET account = ? WHERE kind = ? AND ident = ?");
     move.Bind(1, op.account.id).Bind(2, p.kind).Bind(3, key).Run();
     return {};

@@ -120,9 +120,9 @@ OpEntry MakeOp(Surface surface, bool session, Res (*fn)(Op&, const Req&)) {
     }
     // Decoding and encoding stay outside the store's lock; only the transaction needs it.
     std::optional<Res> result;
-    if (std::optional<ServiceAnswer> failed = core.Run(session, ticket, [&](Op& op) { result.emplace(fn(op, request)); })) {
-      return *failed;
-    }
+    std::optional<ServiceAnswer> failed =
+        core.Run(session, ticket, [&](Op& op) { result.emplace(fn(op, request)); });
+    if (failed) return *failed;
     return ServiceAnswer{200, json::Encode(*result)};
   };
   return entry;

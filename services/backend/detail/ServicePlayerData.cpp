@@ -22,7 +22,9 @@ void CheckKey(const std::string& field, const std::string& key) {
 
 UpdateUserDataResult UpdateUserData(Op& op, const UpdateUserDataRequest& r) {
   const std::string permission = r.Permission.value_or("Private");
-  if (permission != "Private" && permission != "Public") FailField("Permission", "Permission must be Private or Public");
+  if (permission != "Private" && permission != "Public") {
+    FailField("Permission", "Permission must be Private or Public");
+  }
   const std::size_t writes = r.Data ? r.Data->size() : 0;
   const std::size_t removals = r.KeysToRemove ? r.KeysToRemove->size() : 0;
   if (writes > kMaxKeysPerCall) FailField("Data", "Data may hold at most 10 keys per call");
@@ -106,7 +108,9 @@ UpdatePlayerStatisticsResult UpdatePlayerStatistics(Op& op, const UpdatePlayerSt
       FailField(at + ".StatisticName", at + ".StatisticName must be 1 to 50 characters long");
     }
     // One version of each statistic is kept.
-    if (u.Version && *u.Version != 0) Fail("StatisticVersionInvalid", 400, "That statistic version is not the current one");
+    if (u.Version && *u.Version != 0) {
+      Fail("StatisticVersionInvalid", 400, "That statistic version is not the current one");
+    }
     const std::string method = op.seed.Aggregation(u.StatisticName);
     if (method == "Sum" && u.Value < 0) FailField(at + ".Value", at + ".Value must not be negative for a sum");
 
@@ -153,7 +157,8 @@ GetLeaderboardAroundPlayerResult GetLeaderboardAroundPlayer(Op& op, const GetLea
     Statement& ahead = op.db.Prepare(
         "SELECT count(*) FROM statistics WHERE name = ? AND (value > ? OR (value = ? AND (updated < ? OR "
         "(updated = ? AND account < ?))))");
-    ahead.Bind(1, r.StatisticName).Bind(2, value).Bind(3, value).Bind(4, updated).Bind(5, updated).Bind(6, op.account.id);
+    ahead.Bind(1, r.StatisticName).Bind(2, value).Bind(3, value).Bind(4, updated).Bind(5, updated);
+    ahead.Bind(6, op.account.id);
     position = ahead.Step() ? ahead.Int(0) : 0;
     ahead.Reset();
   }
