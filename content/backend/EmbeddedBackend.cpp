@@ -11,7 +11,7 @@
 #include "services/backend/BackendService.h"
 #include "services/backend/BackendSettings.h"
 #include "services/backend/InProcessConnection.h"
-#include "toolkit/NetworkManager.h"
+#include "toolkit/net/NetworkManager.h"
 
 namespace content::backend {
 

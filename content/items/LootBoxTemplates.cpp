@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "combat/weapons/LootBoxAttributes.h"
+#include "combat/presentation/LootBoxAttributes.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Context.h"
 #include "engine/core/GameObject.h"

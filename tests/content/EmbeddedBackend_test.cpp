@@ -16,7 +16,7 @@
 #include "engine/net/Ping.h"
 #include "services/backend/BackendClient.h"
 #include "services/backend/detail/Secrets.h"
-#include "toolkit/NetworkManager.h"
+#include "toolkit/net/NetworkManager.h"
 
 namespace content_test {
 namespace {
