@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <latch>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,7 +21,6 @@
 #include "services/backend/BackendService.h"
 #include "services/backend/HttpConnection.h"
 #include "services/backend/InProcessConnection.h"
-#include "services/backend/detail/Secrets.h"
 
 namespace {
 
@@ -74,10 +75,15 @@ void BM_InProcessInventory(benchmark::State& state) {
 BENCHMARK(BM_InProcessInventory);
 
 // One purchase as the service runs it, on a WAL file: the work each loopback purchase waits for.
+// A fresh folder of its own under the system's temp folder.
+std::filesystem::path MakeTempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "backend-bench-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  return pattern;
+}
+
 void BM_ServicePurchase(benchmark::State& state) {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("backend-bench-" + detail::RandomHex(6));
-  std::filesystem::create_directories(dir);
+  const std::filesystem::path dir = MakeTempDir();
   {
     auto service = MakeService((dir / "backend.db").string());
     const LoginResult session = SignIn(*service, "buyer");
@@ -101,9 +107,7 @@ BENCHMARK(BM_ServicePurchase);
 void BM_LoopbackPurchases(benchmark::State& state) {
   const int kSessions = static_cast<int>(state.range(0));
   const int kEach = 16'000 / kSessions;
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("backend-bench-" + detail::RandomHex(6));
-  std::filesystem::create_directories(dir);
+  const std::filesystem::path dir = MakeTempDir();
   {
     auto service = MakeService((dir / "backend.db").string());
     BackendHttpServer::Options o;

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -15,7 +17,6 @@
 #include "engine/net/Http.h"
 #include "engine/net/Ping.h"
 #include "services/backend/BackendClient.h"
-#include "services/backend/detail/Secrets.h"
 #include "toolkit/net/NetworkManager.h"
 
 namespace content_test {
@@ -24,10 +25,17 @@ namespace {
 using services::backend::BackendClient;
 using services::backend::LoginResult;
 
+// A fresh folder of its own under the system's temp folder.
+std::filesystem::path MakeTempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "embedded-backend-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  return pattern;
+}
+
 class EmbeddedBackendTest : public ::testing::Test {
  protected:
   EmbeddedBackendTest()
-      : dir(std::filesystem::temp_directory_path() / ("embedded-backend-" + services::backend::detail::RandomHex(6))) {}
+      : dir(MakeTempDir()) {}
   ~EmbeddedBackendTest() override { std::filesystem::remove_all(dir); }
 
   // Signs in with a custom id on the current Context and steps until the answer is in.
