@@ -1,13 +1,12 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/Context.h"
 #include "engine/core/Destroy.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/Templates.h"
 #include "engine/core/Time.h"
-#include "engine/core/testing/QuietOptions.h"
+#include "tests/support/CurrentContext.h"
 
 namespace {
 
@@ -28,7 +27,7 @@ class Spinner : public engine::Behaviour {
 
 // One frame (one fixed step, Update, LateUpdate) with 1,000 behaviours on 250 objects.
 void BM_FrameWith1000Behaviours(benchmark::State& state) {
-  engine::Context ctx(engine::testing::QuietOptions());
+  test_support::CurrentContext run;
   engine::Ref<Spinner> previous;
   for (int i = 0; i < 250; ++i) {
     auto go = engine::GameObject::Create("spinner");
@@ -38,15 +37,15 @@ void BM_FrameWith1000Behaviours(benchmark::State& state) {
       previous = s;
     }
   }
-  ctx.Frame(0.02f);
-  for (auto _ : state) ctx.Frame(0.02f);
+  run.Step();
+  for (auto _ : state) run.Step();
   state.SetItemsProcessed(state.iterations() * 1000);
 }
 BENCHMARK(BM_FrameWith1000Behaviours);
 
 // Instantiating (then destroying) a template of 100 objects, each with a behaviour that refers inside the tree.
 void BM_Clone100ObjectTemplate(benchmark::State& state) {
-  engine::Context ctx(engine::testing::QuietOptions());
+  test_support::CurrentContext run;
   engine::Templates::Register("Bench/Big", [](engine::GameObject& root) {
     engine::Ref<Spinner> previous = root.AddComponent<Spinner>();
     engine::Ref<engine::Transform> parent = &root.transform();
@@ -65,7 +64,7 @@ void BM_Clone100ObjectTemplate(benchmark::State& state) {
     benchmark::DoNotOptimize(copy);
     engine::DestroyImmediate(copy);
     state.PauseTiming();
-    ctx.Frame(0.02f);  // frees the destroyed copy
+    run.Step();  // frees the destroyed copy
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * 100);

@@ -8,11 +8,9 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/Context.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
-#include "engine/core/testing/QuietOptions.h"
 #include "engine/motor/KinematicCharacterMotor.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -20,6 +18,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "tests/support/CurrentContext.h"
 
 namespace engine {
 namespace {
@@ -79,7 +78,7 @@ class Bullets : public Behaviour {
 };
 
 struct Arena {
-  Arena() : ctx(engine::testing::QuietOptions()), scope(ctx) {
+  Arena() {
     LayerMask::SetLayerName(kGround, "Ground");
     LayerMask::SetLayerName(kWall, "Wall");
     Box({0, -0.5f, 0}, {40, 1, 40}, kGround);
@@ -118,7 +117,7 @@ struct Arena {
       bullets->velocity.emplace_back(std::cos(a * 3.0f) * 30.0f, 0.5f, std::sin(a * 3.0f) * 30.0f);
     }
     // Settle the first frames (object activation, first contacts) before measuring.
-    for (int i = 0; i < 10; ++i) ctx.Frame(0.02f);
+    run.Step(10);
   }
   void Box(const Vector3& p, const Vector3& size, int layer) {
     auto go = GameObject::Create("Box");
@@ -127,8 +126,7 @@ struct Arena {
     go->AddComponent<BoxCollider>()->SetSize(size);
   }
 
-  Context ctx;
-  Context::Scope scope;
+  test_support::CurrentContext run;
   Ref<Bullets> bullets;
 };
 
@@ -136,7 +134,7 @@ void BM_ArenaFixedStep(benchmark::State& state) {
   Arena arena;
   for (auto _ : state) {
     // One frame of exactly one fixed step: motors, FixedUpdate (the casts), bodies, triggers.
-    arena.ctx.Frame(0.02f);
+    arena.run.Step();
   }
   state.counters["hits/step"] = benchmark::Counter(static_cast<double>(arena.bullets->hits) /
                                                    static_cast<double>(state.iterations() + 10));

@@ -1,8 +1,7 @@
 #include <benchmark/benchmark.h>
 
-#include "engine/core/Context.h"
-#include "engine/core/testing/QuietOptions.h"
 #include "toolkit/routines/SequenceBuilder.h"
+#include "tests/support/CurrentContext.h"
 
 namespace {
 
@@ -10,8 +9,7 @@ using HalvernTools::SequenceBuilder;
 
 // One frame with `range(0)` chains still running: a timer reporting progress, or a wait polled every frame.
 void BM_FrameWithRunningSequences(benchmark::State& state) {
-  engine::Context ctx(engine::testing::QuietOptions());
-  engine::Context::Scope scope(ctx);
+  test_support::CurrentContext run;
   const int count = static_cast<int>(state.range(0));
   const bool timers = state.range(1) != 0;
   float sink = 0;
@@ -24,9 +22,9 @@ void BM_FrameWithRunningSequences(benchmark::State& state) {
     }
     seq->Run();
   }
-  ctx.Frame(1.0f / 60.0f);
+  run.Step(1, 1.0f / 60.0f);
   for (auto _ : state) {
-    ctx.Frame(1.0f / 60.0f);
+    run.Step(1, 1.0f / 60.0f);
     benchmark::DoNotOptimize(sink);
   }
   state.SetItemsProcessed(state.iterations() * count);

@@ -6,12 +6,11 @@
 #include "engine/anim/AnimationEventTarget.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/TwoBoneIKConstraint.h"
-#include "engine/core/Context.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/Time.h"
 #include "engine/core/testing/LogCapture.h"
-#include "engine/core/testing/QuietOptions.h"
+#include "tests/support/ContextFixture.h"
 
 namespace engine {
 namespace {
@@ -55,18 +54,14 @@ AnimatorController SkinController() {
   return c;
 }
 
-class AnimatorTest : public ::testing::Test {
+class AnimatorTest : public test_support::ContextFixture {
  protected:
-  AnimatorTest() : ctx(engine::testing::QuietOptions()) {
+  AnimatorTest() {
+    frameLength = 0.1f;
     go = GameObject::Create("Skin");
     animator = go->AddComponent<Animator>();
     animator->SetController(SkinController());
   }
-  void Step(int frames, float dt = 0.1f) {
-    for (int i = 0; i < frames; ++i) ctx.Frame(dt);
-  }
-
-  Context ctx;
   Ref<GameObject> go;
   Ref<Animator> animator;
   std::vector<std::string> calls;

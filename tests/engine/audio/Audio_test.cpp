@@ -9,30 +9,26 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSettings.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/core/Context.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/testing/LogCapture.h"
-#include "engine/core/testing/QuietOptions.h"
+#include "tests/support/ContextFixture.h"
 
 namespace engine {
 namespace {
 
-class AudioTest : public ::testing::Test {
+class AudioTest : public test_support::ContextFixture {
  protected:
-  AudioTest() : ctx(engine::testing::QuietOptions()) {
+  AudioTest() {
+    frameLength = 0.1f;
     clip = AudioClip::Create("Shot", 1.0f);
     go = GameObject::Create("Sound");
     go->transform().SetPosition({1.0f, 2.0f, 3.0f});
     source = go->AddComponent<AudioSource>();
     source->SetClip(clip);
   }
-  void Step(int frames, float dt = 0.1f) {
-    for (int i = 0; i < frames; ++i) ctx.Frame(dt);
-  }
   const std::vector<AudioPlayRecord>& Played() { return AudioBackend::Current().played(); }
 
-  Context ctx;
   Ref<AudioClip> clip;
   Ref<GameObject> go;
   Ref<AudioSource> source;

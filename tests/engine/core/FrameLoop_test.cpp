@@ -6,14 +6,13 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/Context.h"
 #include "engine/core/Destroy.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/testing/LogCapture.h"
-#include "engine/core/testing/QuietOptions.h"
+#include "tests/support/ContextFixture.h"
 
 namespace engine {
 namespace {
@@ -64,11 +63,9 @@ class PhaseRecorder : public Behaviour {
   void Tick() { out->push_back("invoke"); }
 };
 
-class FrameLoopTest : public ::testing::Test {
+class FrameLoopTest : public test_support::ContextFixture {
  protected:
-  FrameLoopTest() : ctx(engine::testing::QuietOptions()) {}
-  Lines log;  // outlives the Context, whose teardown still calls OnDestroy
-  Context ctx;
+  Lines log;
 };
 
 TEST_F(FrameLoopTest, PhasesRunInTheDocumentedOrder) {

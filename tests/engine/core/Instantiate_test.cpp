@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/Context.h"
 #include "engine/core/Destroy.h"
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
@@ -13,7 +12,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Templates.h"
 #include "engine/core/testing/LogCapture.h"
-#include "engine/core/testing/QuietOptions.h"
+#include "tests/support/ContextFixture.h"
 
 namespace engine {
 namespace {
@@ -55,10 +54,8 @@ class Wired : public Behaviour {
   }
 };
 
-class CloneTest : public ::testing::Test {
+class CloneTest : public test_support::ContextFixture {
  protected:
-  CloneTest() : ctx(engine::testing::QuietOptions()) {}
-
   // root(Wired, Target) / child(Target), plus an outside object.
   void Build(GameObject& root) {
     auto child = GameObject::Create("child");
@@ -76,7 +73,6 @@ class CloneTest : public ::testing::Test {
     wired->damage = 42;
   }
 
-  Context ctx;
   Ref<Target> outside;
 };
 
@@ -134,7 +130,7 @@ TEST_F(CloneTest, TemplateIsDormantKeepsActiveFlagsAndCopiesGetPoseBeforeAwake) 
   EXPECT_FALSE(tmpl->scene().IsValid());
   auto tw = tmpl->GetComponent<Wired>();
   EXPECT_EQ(*tw->awakeCount, 0);  // no callbacks in a template
-  ctx.Frame(0.02f);
+  Step();
   EXPECT_EQ(*tw->awakeCount, 0);
   EXPECT_TRUE(Templates::Get("Effects/Big Bang") == tmpl);
   EXPECT_EQ(builds, 1);

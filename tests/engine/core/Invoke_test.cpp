@@ -3,12 +3,11 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/Context.h"
 #include "engine/core/Destroy.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/Time.h"
-#include "engine/core/testing/QuietOptions.h"
+#include "tests/support/ContextFixture.h"
 
 namespace engine {
 namespace {
@@ -22,19 +21,15 @@ class Delayed : public Behaviour {
   void INVOKE_Other() { others->push_back(Time::frameCount()); }
 };
 
-class InvokeTest : public ::testing::Test {
+class InvokeTest : public test_support::ContextFixture {
  protected:
-  InvokeTest() : ctx(engine::testing::QuietOptions()) {
+  InvokeTest() {
     d = GameObject::Create("d")->AddComponent<Delayed>();
     d->frames = &fired;
     d->others = &other;
   }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) ctx.Frame(0.02f);
-  }
   std::vector<int> fired;
   std::vector<int> other;
-  Context ctx;
   Ref<Delayed> d;
 };
 
@@ -43,7 +38,7 @@ TEST_F(InvokeTest, FiresAfterScaledSecondsAndRepeats) {
   d->Invoke(&Delayed::INVOKE_Other, 0.02f, 0.04f);
   EXPECT_TRUE(d->IsInvoking(&Delayed::INVOKE_Fire));
   EXPECT_TRUE(d->IsInvoking());
-  Frames(7);  // times 0.00 .. 0.12
+  Step(7);  // times 0.00 .. 0.12
   EXPECT_EQ(fired, (std::vector<int>{3}));
   EXPECT_EQ(other, (std::vector<int>{2, 4, 6}));
   EXPECT_FALSE(d->IsInvoking(&Delayed::INVOKE_Fire));
@@ -54,28 +49,28 @@ TEST_F(InvokeTest, CancelByMethodAllOrWithTheComponent) {
   d->Invoke(&Delayed::INVOKE_Fire, 0.02f);
   d->Invoke(&Delayed::INVOKE_Other, 0.02f);
   d->CancelInvoke(&Delayed::INVOKE_Fire);
-  Frames(3);
+  Step(3);
   EXPECT_TRUE(fired.empty());
   EXPECT_EQ(other.size(), 1u);
   d->InvokeRepeating(&Delayed::INVOKE_Fire, 0, 0.02f);
   d->CancelInvoke();
-  Frames(2);
+  Step(2);
   EXPECT_TRUE(fired.empty());
   d->InvokeRepeating(&Delayed::INVOKE_Fire, 0, 0.02f);
   // A copy starts with no invokes.
   auto copy = Instantiate(d);
   EXPECT_FALSE(copy->IsInvoking());
   Destroy(d);
-  Frames(3);
+  Step(3);
   EXPECT_EQ(fired.size(), 1u);  // once in the frame of the Destroy
 }
 
 TEST_F(InvokeTest, TimeScaleSlowsInvokes) {
   Time::SetTimeScale(0.5f);
   d->Invoke(&Delayed::INVOKE_Fire, 0.02f);
-  Frames(2);
+  Step(2);
   EXPECT_TRUE(fired.empty());
-  Frames(1);
+  Step(1);
   EXPECT_EQ(fired, (std::vector<int>{3}));
 }
 

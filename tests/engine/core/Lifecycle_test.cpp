@@ -10,12 +10,11 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/Context.h"
 #include "engine/core/Destroy.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/testing/LogCapture.h"
-#include "engine/core/testing/QuietOptions.h"
+#include "tests/support/ContextFixture.h"
 
 namespace engine {
 namespace {
@@ -61,9 +60,9 @@ class PlainChildOfEarly : public EarlyRecorder {
   ENGINE_TYPE(PlainChildOfEarly, "Tests.PlainChildOfEarly", EarlyRecorder)
 };
 
-class LifecycleTest : public ::testing::Test {
+class LifecycleTest : public test_support::ContextFixture {
  protected:
-  LifecycleTest() : ctx(engine::testing::QuietOptions()) { journal = &log; }
+  LifecycleTest() { journal = &log; }
   ~LifecycleTest() override { journal = nullptr; }
 
   template<class T = Recorder>
@@ -72,12 +71,8 @@ class LifecycleTest : public ::testing::Test {
     r->label = std::move(label);
     return r;
   }
-  void Step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) ctx.Frame(0.02f);
-  }
   std::vector<std::string> Take() { return std::exchange(log, {}); }
 
-  Context ctx;
   std::vector<std::string> log;
 };
 
@@ -423,10 +418,9 @@ class ConcretePart : public AbstractPart {
   int Kind() const override { return 2; }
 };
 
-TEST(TypeMacroTest, TemplatesAndAbstractBases) {
-  ContextOptions o;
-  o.echoLog = false;
-  Context ctx(o);
+using TypeMacroTest = test_support::ContextFixture;
+
+TEST_F(TypeMacroTest, TemplatesAndAbstractBases) {
   auto go = GameObject::Create("m");
   auto m = go->AddComponent<Manager>();
   EXPECT_EQ(m->awakes, 1);

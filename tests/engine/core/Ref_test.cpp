@@ -4,10 +4,9 @@
 #include <unordered_set>
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/Context.h"
 #include "engine/core/Destroy.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/testing/QuietOptions.h"
+#include "tests/support/ContextFixture.h"
 
 namespace engine {
 namespace {
@@ -29,8 +28,9 @@ class Other : public Behaviour {
   ENGINE_TYPE(Other, "Tests.Other", Behaviour)
 };
 
-TEST(RefTest, NullAndDeadAreNotAliveAndThrowOnUse) {
-  Context ctx(engine::testing::QuietOptions());
+using RefTest = test_support::ContextFixture;
+
+TEST_F(RefTest, NullAndDeadAreNotAliveAndThrowOnUse) {
   Ref<GameObject> none;
   EXPECT_FALSE(none);
   EXPECT_TRUE(none.IsNull());
@@ -53,22 +53,20 @@ TEST(RefTest, NullAndDeadAreNotAliveAndThrowOnUse) {
   EXPECT_TRUE((std::is_base_of_v<std::runtime_error, MissingReferenceException>));
 }
 
-TEST(RefTest, DiesAtTheEndOfTheFrameOfDestroy) {
-  Context ctx(engine::testing::QuietOptions());
+TEST_F(RefTest, DiesAtTheEndOfTheFrameOfDestroy) {
   auto go = GameObject::Create("a");
   Ref<Healthy> h = go->AddComponent<Healthy>();
   Ref<Transform> t = &go->transform();
   Destroy(go);
   EXPECT_TRUE(go);
   EXPECT_TRUE(h);
-  ctx.Frame(0.02f);
+  Step();
   EXPECT_FALSE(go);
   EXPECT_FALSE(h);
   EXPECT_FALSE(t);
 }
 
-TEST(RefTest, InterfacesConversionsAndCasts) {
-  Context ctx(engine::testing::QuietOptions());
+TEST_F(RefTest, InterfacesConversionsAndCasts) {
   auto go = GameObject::Create("a");
   go->AddComponent<Other>();
   Ref<Healthy> h = go->AddComponent<Healthy>();
@@ -93,8 +91,7 @@ TEST(RefTest, InterfacesConversionsAndCasts) {
   EXPECT_THROW(i->Health(), MissingReferenceException);
 }
 
-TEST(RefTest, IdentityHashAndOrderSurviveDeath) {
-  Context ctx(engine::testing::QuietOptions());
+TEST_F(RefTest, IdentityHashAndOrderSurviveDeath) {
   auto a = GameObject::Create("a");
   auto b = GameObject::Create("b");
   std::unordered_set<Ref<GameObject>> set{a, b, a};
@@ -102,7 +99,7 @@ TEST(RefTest, IdentityHashAndOrderSurviveDeath) {
   std::map<Ref<GameObject>, int> map{{a, 1}, {b, 2}};
   Ref<GameObject> deadA = a;
   DestroyImmediate(a);
-  ctx.Frame(0.02f);
+  Step();
   // A new object does not take the dead one's identity, even at the same address.
   auto c = GameObject::Create("c");
   EXPECT_FALSE(deadA == c);
@@ -112,8 +109,7 @@ TEST(RefTest, IdentityHashAndOrderSurviveDeath) {
   EXPECT_FALSE(Ref<GameObject>() == deadA);
 }
 
-TEST(RefTest, GetComponentFamilies) {
-  Context ctx(engine::testing::QuietOptions());
+TEST_F(RefTest, GetComponentFamilies) {
   auto root = GameObject::Create("root");
   auto a = GameObject::Create("a");
   auto a1 = GameObject::Create("a1");

@@ -3,14 +3,13 @@
 #include <string>
 
 #include "engine/core/Asset.h"
-#include "engine/core/Context.h"
 #include "engine/core/Destroy.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Templates.h"
 #include "engine/core/testing/LogCapture.h"
-#include "engine/core/testing/QuietOptions.h"
+#include "tests/support/ContextFixture.h"
 
 namespace engine {
 namespace {
@@ -32,9 +31,9 @@ class Other : public Asset {
   ENGINE_TYPE(Other, "Tests.Other", Asset)
 };
 
-class ResourcesTest : public ::testing::Test {
+class ResourcesTest : public test_support::ContextFixture {
  protected:
-  ResourcesTest() : ctx(engine::testing::QuietOptions()) {
+  ResourcesTest() {
     Templates::Register("UI/Menu", [](GameObject&) {});
     Resources::Register<Settings>("ScenesData/ScenesDataScriptables");
     Resources::Register<Other>("Localization Resource");
@@ -44,7 +43,6 @@ class ResourcesTest : public ::testing::Test {
     });
     Resources::Register<Settings>("GameBalancingSettings");
   }
-  Context ctx;
 };
 
 TEST_F(ResourcesTest, LoadByNameWithSlashesAndBlanks) {
@@ -86,7 +84,7 @@ TEST_F(ResourcesTest, AssetsCannotBeDestroyedButCopiesCan) {
   auto s = Resources::Load<Settings>("GameBalancingSettings");
   Destroy(s);
   DestroyImmediate(s);
-  ctx.Frame(0.02f);
+  Step();
   EXPECT_TRUE(s);
   EXPECT_EQ(capture.Count(LogLevel::Error), 2);
   auto copy = Instantiate(s);

@@ -12,14 +12,13 @@
 
 #include "engine/core/AsyncOperation.h"
 #include "engine/core/Behaviour.h"
-#include "engine/core/Context.h"
 #include "engine/core/Destroy.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Time.h"
 #include "engine/core/detail/World.h"
 #include "engine/core/testing/LogCapture.h"
-#include "engine/core/testing/QuietOptions.h"
+#include "tests/support/ContextFixture.h"
 
 namespace engine {
 namespace {
@@ -75,26 +74,21 @@ class Runner : public Behaviour {
   }
 };
 
-class RoutineTest : public ::testing::Test {
+class RoutineTest : public test_support::ContextFixture {
  protected:
-  RoutineTest() : ctx(engine::testing::QuietOptions()) {
+  RoutineTest() {
     runner = GameObject::Create("runner")->AddComponent<Runner>();
     runner->out = &log;
   }
-  void Frames(int n, float dt = 0.02f) {
-    for (int i = 0; i < n; ++i) ctx.Frame(dt);
-  }
-
   Lines log;
-  Context ctx;
   Ref<Runner> runner;
 };
 
 TEST_F(RoutineTest, FirstSegmentRunsInsideStartAndNextFrameResumesAfterUpdate) {
-  ctx.Frame(0.02f);
+  Step();
   runner->StartRoutine(runner->Waits(NextFrame(), 2));
   EXPECT_EQ(log, (Lines{"start f1"}));
-  Frames(2);
+  Step(2);
   EXPECT_EQ(log, (Lines{"start f1", "resume f2", "resume f3"}));
 }
 
@@ -109,7 +103,7 @@ class WaitTable : public RoutineTest, public ::testing::WithParamInterface<WaitC
 
 TEST_P(WaitTable, ResumesWhenTheWaitIsOver) {
   runner->StartRoutine(runner->Waits(GetParam().make(), 2));
-  Frames(6);
+  Step(6);
   EXPECT_EQ(log, GetParam().expected);
 }
 
@@ -129,10 +123,10 @@ TEST_F(RoutineTest, ScaledAndRealSecondsFollowTheirClocks) {
   Time::SetTimeScale(0);
   runner->StartRoutine(runner->Waits(WaitForSeconds(0.01f), 1));
   runner->StartRoutine(runner->Waits(WaitForSecondsRealtime(0.01f), 1));
-  Frames(3);
+  Step(3);
   EXPECT_EQ(log, (Lines{"start f0", "start f0", "resume f2"}));
   Time::SetTimeScale(1);
-  Frames(2);
+  Step(2);
   EXPECT_EQ(log, (Lines{"start f0", "start f0", "resume f2", "resume f5"}));
 }
 
@@ -140,10 +134,10 @@ TEST_F(RoutineTest, UntilAndWhileAskTheirPredicateEachFrame) {
   bool flag = false;
   runner->StartRoutine(runner->Waits(WaitUntil([&] { return flag; }), 1));
   runner->StartRoutine(runner->Waits(WaitWhile([&] { return !flag; }), 1));
-  Frames(3);
+  Step(3);
   EXPECT_EQ(log, (Lines{"start f0", "start f0"}));
   flag = true;
-  Frames(1);
+  Step(1);
   EXPECT_EQ(log, (Lines{"start f0", "start f0", "resume f4", "resume f4"}));
 }
 
@@ -161,19 +155,19 @@ TEST_F(RoutineTest, AsyncOperationWaitEndsAfterCompletion) {
   auto h = runner->gameObject().AddComponent<Holder>();
   h->out = &log;
   h->StartRoutine(h->Await(op));
-  Frames(2);
+  Step(2);
   EXPECT_TRUE(log.empty());
   op->Complete();
-  Frames(1);
+  Step(1);
   EXPECT_EQ(log, (Lines{"op done f3"}));
 }
 
 TEST_F(RoutineTest, NestedRoutinesRunToTheirEndBeforeTheCallerGoesOn) {
   runner->StartRoutine(runner->Outer());
   EXPECT_EQ(log, (Lines{"outer begin", "inner 1 begin"}));
-  Frames(1);
+  Step(1);
   EXPECT_EQ(log, (Lines{"outer begin", "inner 1 begin", "inner 1 end", "inner 2 begin"}));
-  Frames(1);
+  Step(1);
   EXPECT_EQ(log.back(), "outer end");
 }
 
@@ -181,7 +175,7 @@ TEST_F(RoutineTest, AnExceptionEndsOnlyThatRoutineAndIsLogged) {
   testing::LogCapture capture;
   runner->StartRoutine(runner->Forever());
   const RoutineHandle bad = runner->StartRoutine(runner->InnerThrows());
-  Frames(3);
+  Step(3);
   EXPECT_TRUE(capture.Contains(LogLevel::Error, "routine broke"));
   EXPECT_EQ(capture.Count(LogLevel::Error), 1);
   EXPECT_FALSE(runner->IsRoutineRunning(bad));
@@ -192,25 +186,25 @@ TEST_F(RoutineTest, AnExceptionEndsOnlyThatRoutineAndIsLogged) {
 TEST_F(RoutineTest, StopByHandleAllAndFromInside) {
   const RoutineHandle a = runner->StartRoutine(runner->Forever());
   runner->StartRoutine(runner->Forever());
-  Frames(1);
+  Step(1);
   runner->StopRoutine(a);
-  Frames(1);
+  Step(1);
   EXPECT_EQ(std::count(log.begin(), log.end(), "tick"), 3);
   runner->StopAllRoutines();
-  Frames(1);
+  Step(1);
   EXPECT_EQ(std::count(log.begin(), log.end(), "tick"), 3);
 
   log.clear();
   auto self = std::make_unique<RoutineHandle>();
   *self = runner->StartRoutine(runner->StopsItself(self.get()));
-  Frames(3);
+  Step(3);
   EXPECT_EQ(log, (Lines{"after stop"}));
 }
 
 TEST_F(RoutineTest, RoutinesEndWhenTheObjectIsDeactivatedOrDestroyedButNotWhenDisabled) {
   const RoutineHandle h = runner->StartRoutine(runner->Forever());
   runner->SetEnabled(false);
-  Frames(1);
+  Step(1);
   EXPECT_TRUE(runner->IsRoutineRunning(h));
   EXPECT_EQ(log.size(), 1u);
   runner->gameObject().SetActive(false);
@@ -221,7 +215,7 @@ TEST_F(RoutineTest, RoutinesEndWhenTheObjectIsDeactivatedOrDestroyedButNotWhenDi
   runner->gameObject().SetActive(true);
   const RoutineHandle again = runner->StartRoutine(runner->Forever());
   Destroy(runner->gameObject());
-  Frames(1);
+  Step(1);
   EXPECT_FALSE(ctx.World().routines.IsRunning(again));
   EXPECT_EQ(ctx.World().routines.Count(), 0u);
 }

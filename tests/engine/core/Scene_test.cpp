@@ -4,13 +4,12 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/Context.h"
 #include "engine/core/Destroy.h"
 #include "engine/core/FindObjects.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/testing/LogCapture.h"
-#include "engine/core/testing/QuietOptions.h"
+#include "tests/support/ContextFixture.h"
 
 namespace engine {
 namespace {
@@ -31,9 +30,9 @@ class Marker : public Behaviour {
   }
 };
 
-class SceneTest : public ::testing::Test {
+class SceneTest : public test_support::ContextFixture {
  protected:
-  SceneTest() : ctx(engine::testing::QuietOptions()) {
+  SceneTest() {
     journal = &log;
     for (const char* path : {"Assets/Scenes/Boot.scene", "Assets/Scenes/Menu.scene", "Assets/Scenes/Map A.scene"}) {
       SceneManager::AddToBuild(path, [this](Scene scene) {
@@ -48,7 +47,6 @@ class SceneTest : public ::testing::Test {
   std::vector<std::string> Take() { return std::exchange(log, {}); }
 
   std::vector<std::string> log;
-  Context ctx;
 };
 
 using Lines = std::vector<std::string>;
@@ -59,10 +57,10 @@ TEST_F(SceneTest, BootLoadsAtOnceAndStartupHookRunsAfterTheLoadedNotice) {
   EXPECT_EQ(Take(), (Lines{"build Boot", "BootObject.Awake", "BootObject.OnEnable", "loaded Boot", "startup"}));
   EXPECT_EQ(SceneManager::GetActiveScene().name(), "Boot");
   EXPECT_TRUE(SceneManager::GetSceneByBuildIndex(0).isLoaded());
-  ctx.Frame(0.02f);
+  Step();
   EXPECT_EQ(Take(), (Lines{"BootObject.Start"}));
   SceneManager::LoadScene(1, LoadSceneMode::Additive);
-  ctx.Frame(0.02f);
+  Step();
   EXPECT_EQ(Take(), (Lines{"build Menu", "MenuObject.Awake", "MenuObject.OnEnable", "loaded Menu"}));
 }
 
@@ -80,7 +78,7 @@ TEST_F(SceneTest, LoadSceneCompletesAtTheEndOfTheFrame) {
     }
   };
   GameObject::Create("probe")->AddComponent<Probe>()->out = &log;
-  ctx.Frame(0.02f);
+  Step();
   EXPECT_EQ(Take(), (Lines{"BootObject.Start", "late: not loaded", "build Menu", "MenuObject.Awake", "MenuObject.OnEnable", "loaded Menu"}));
   EXPECT_EQ(SceneManager::sceneCount(), 2);
   EXPECT_EQ(SceneManager::GetActiveScene().name(), "Boot");  // additive loads do not take over
@@ -97,13 +95,13 @@ TEST_F(SceneTest, AsyncLoadTakesTheSetNumberOfFramesWithProgress) {
   Take();
   std::vector<float> progress;
   for (int i = 0; i < 2; ++i) {
-    ctx.Frame(0.02f);
+    Step();
     progress.push_back(op->progress());
     EXPECT_FALSE(op->isDone());
   }
   EXPECT_LT(progress[0], progress[1]);
   EXPECT_LT(progress[1], 1.0f);
-  ctx.Frame(0.02f);
+  Step();
   EXPECT_TRUE(op->isDone());
   EXPECT_EQ(op->progress(), 1.0f);
   EXPECT_FALSE(doneSeenAtNotice);  // the operation completes after the loaded notice
@@ -120,7 +118,7 @@ TEST_F(SceneTest, SingleLoadReplacesScenesButThePersistentSceneSurvivesHidden) {
   auto doomed = GameObject::Create("doomed");
   Take();
   SceneManager::LoadScene(1);
-  ctx.Frame(0.02f);
+  Step();
   // Start of the persistent object comes after the scene's.
   EXPECT_EQ(Take(), (Lines{"BootObject.Start", "keeper.Start", "BootObject.OnDestroy", "unloaded Boot", "build Menu", "MenuObject.Awake",
                            "MenuObject.OnEnable", "loaded Menu"}));
@@ -143,17 +141,17 @@ TEST_F(SceneTest, UnloadingTheActiveSceneFallsBackToTheLowestBuildIndex) {
   ctx.Boot(2);
   SceneManager::LoadScene(1, LoadSceneMode::Additive);
   SceneManager::LoadScene(0, LoadSceneMode::Additive);
-  ctx.Frame(0.02f);
+  Step();
   EXPECT_EQ(SceneManager::GetActiveScene().buildIndex(), 2);
   Take();
-  ctx.Frame(0.02f);
+  Step();
   Take();
   auto op = SceneManager::UnloadSceneAsync(2);
   ASSERT_TRUE(op);
-  ctx.Frame(0.02f);
+  Step();
   EXPECT_FALSE(op->isDone());
   EXPECT_EQ(Take(), Lines{});
-  ctx.Frame(0.02f);
+  Step();
   EXPECT_TRUE(op->isDone());
   EXPECT_EQ(Take(), (Lines{"Map AObject.OnDestroy", "unloaded Map A"}));
   EXPECT_EQ(SceneManager::GetActiveScene().buildIndex(), 0);
@@ -169,7 +167,7 @@ TEST_F(SceneTest, FindObjectOfTypeLooksInSceneThenCreationOrderPersistentLast) {
   persistent->AddComponent<Marker>();
   DontDestroyOnLoad(persistent);
   SceneManager::LoadScene(1, LoadSceneMode::Additive);
-  ctx.Frame(0.02f);
+  Step();
   auto all = FindObjectsOfType<Marker>();
   ASSERT_EQ(all.size(), 3u);
   EXPECT_EQ(all[0]->name(), "BootObject");

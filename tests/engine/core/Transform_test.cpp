@@ -1,24 +1,21 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/Context.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/testing/LogCapture.h"
-#include "engine/core/testing/QuietOptions.h"
+#include "tests/support/ContextFixture.h"
 
 namespace engine {
 namespace {
 
-class TransformTest : public ::testing::Test {
+class TransformTest : public test_support::ContextFixture {
  protected:
-  TransformTest() : ctx(engine::testing::QuietOptions()) {}
   Ref<GameObject> Child(const char* name, Ref<GameObject> parent) {
     auto go = GameObject::Create(name);
     go->transform().SetParent(parent->transform(), false);
     return go;
   }
-  Context ctx;
 };
 
 TEST_F(TransformTest, WorldPoseComposesDownTheChainAndFollowsChanges) {

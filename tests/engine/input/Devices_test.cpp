@@ -2,11 +2,10 @@
 
 #include <stdexcept>
 
-#include "engine/core/Context.h"
-#include "engine/core/testing/QuietOptions.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/Screen.h"
+#include "tests/support/ContextFixture.h"
 
 namespace {
 
@@ -14,35 +13,32 @@ using engine::Input;
 using engine::TouchPhase;
 using engine::Vector2;
 
-class DevicesTest : public ::testing::Test {
+class DevicesTest : public test_support::ContextFixture {
  protected:
-  engine::Context ctx{engine::testing::QuietOptions()};
-  engine::Context::Scope scope{ctx};
   engine::InputSystem& input = engine::InputSystem::Current();
-  void Frame() { ctx.Frame(0.02f); }
 };
 
 TEST_F(DevicesTest, TouchPhasesCountAndDelta) {
   auto& ts = input.touchscreen();
   ts.Begin(7, {100, 100});
   ts.Begin(8, {500, 500});
-  Frame();
+  Step();
   ASSERT_EQ(Input::touchCount(), 2);
   EXPECT_EQ(Input::GetTouch(0).fingerId, 7);
   EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
 
   ts.Move(7, {110, 95});
   ts.Move(7, {120, 90});
-  Frame();
+  Step();
   EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Moved);
   EXPECT_EQ(Input::GetTouch(0).deltaPosition, Vector2(20, -10));
   EXPECT_EQ(Input::GetTouch(1).phase, TouchPhase::Stationary);
 
   ts.End(7);
-  Frame();
+  Step();
   ASSERT_EQ(Input::touchCount(), 2) << "an ended touch is listed for the frame it ended in";
   EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
-  Frame();
+  Step();
   ASSERT_EQ(Input::touchCount(), 1);
   EXPECT_EQ(Input::GetTouch(0).fingerId, 8);
   EXPECT_EQ(Input::GetTouch(0).deltaPosition, Vector2::zero());
@@ -51,9 +47,9 @@ TEST_F(DevicesTest, TouchPhasesCountAndDelta) {
   // A tap inside one frame is still seen as began, then as ended.
   ts.Begin(9, {1, 1});
   ts.End(9);
-  Frame();
+  Step();
   EXPECT_EQ(ts.FindTouch(9)->phase, TouchPhase::Began);
-  Frame();
+  Step();
   EXPECT_EQ(ts.FindTouch(9)->phase, TouchPhase::Ended);
 }
 
@@ -64,7 +60,7 @@ TEST_F(DevicesTest, MouseButtonsScrollAndAxes) {
   mouse.Press(engine::MouseButton::Right);
   mouse.Scroll({0, 2});
   input.keyboard().Press(engine::Key::A);
-  Frame();
+  Step();
   EXPECT_EQ(Input::mousePosition(), engine::Vector3(40, 30, 0));
   EXPECT_TRUE(Input::GetMouseButton(0) && Input::GetMouseButton(1));
   EXPECT_TRUE(Input::GetMouseButtonDown(0));
@@ -74,7 +70,7 @@ TEST_F(DevicesTest, MouseButtonsScrollAndAxes) {
   EXPECT_THROW(Input::GetMouseButton(3), std::invalid_argument);
 
   mouse.Release(engine::MouseButton::Left);
-  Frame();
+  Step();
   EXPECT_FALSE(Input::GetMouseButtonDown(0));
   EXPECT_TRUE(Input::GetMouseButtonUp(0));
   EXPECT_FALSE(Input::GetMouseButton(0));

@@ -8,8 +8,8 @@
 
 #include "engine/core/Context.h"
 #include "engine/core/testing/LogCapture.h"
-#include "engine/core/testing/QuietOptions.h"
 #include "engine/input/InputSystem.h"
+#include "tests/support/ContextFixture.h"
 
 namespace {
 
@@ -21,14 +21,11 @@ using engine::InputBinding;
 using engine::Key;
 using engine::Vector2;
 
-class InputActionTest : public ::testing::Test {
+class InputActionTest : public test_support::ContextFixture {
  protected:
-  engine::Context ctx{engine::testing::QuietOptions()};
-  engine::Context::Scope scope{ctx};
   engine::InputSystem& input = engine::InputSystem::Current();
   std::vector<std::string> log;
 
-  void Frame() { ctx.Frame(0.02f); }
 
   // Records "<phase>:<x>,<y>:<performed this frame>" for every callback.
   void Record(InputAction& a) {
@@ -70,7 +67,7 @@ TEST_F(InputActionTest, ButtonPhasesFollowPressAndReleaseByTrigger) {
 
   input.keyboard().Press(Key::Space);
   EXPECT_TRUE(log.empty()) << "device changes wait for the input phase";
-  Frame();
+  Step();
   EXPECT_EQ(log, (std::vector<std::string>{"started:1,0", "performed:1,0:now"}));
   EXPECT_EQ(up, (std::vector<std::string>{"s"}));
   EXPECT_EQ(fireDown.phase(), InputActionPhase::Performed);
@@ -79,13 +76,13 @@ TEST_F(InputActionTest, ButtonPhasesFollowPressAndReleaseByTrigger) {
   // A second source while the first is held changes nothing; the action follows the strongest.
   log.clear();
   input.mouse().Press(engine::MouseButton::Left);
-  Frame();
+  Step();
   EXPECT_TRUE(log.empty());
   EXPECT_FALSE(fireDown.WasPerformedThisFrame()) << "performed a frame ago";
 
   input.keyboard().Release(Key::Space);
   input.mouse().Release(engine::MouseButton::Left);
-  Frame();
+  Step();
   EXPECT_EQ(log, (std::vector<std::string>{"canceled:0,0"}));
   EXPECT_EQ(up, (std::vector<std::string>{"s", "p"}));
   EXPECT_EQ(fireDown.phase(), InputActionPhase::Waiting);
@@ -96,7 +93,7 @@ TEST_F(InputActionTest, ButtonPhasesFollowPressAndReleaseByTrigger) {
   up.clear();
   input.keyboard().Press(Key::Space);
   input.keyboard().Release(Key::Space);
-  Frame();
+  Step();
   EXPECT_EQ(log, (std::vector<std::string>{"started:1,0", "performed:1,0:now", "canceled:0,0:now"}));
   EXPECT_EQ(up, (std::vector<std::string>{"s", "p"}));
 }
@@ -109,17 +106,17 @@ TEST_F(InputActionTest, ValueActionStartsPerformsOnChangeAndCancelsAtZero) {
   move.Enable();
 
   input.keyboard().Press(Key::W);
-  Frame();
+  Step();
   input.keyboard().Press(Key::D);  // diagonal: normalized
-  Frame();
-  Frame();  // no change, no callback
+  Step();
+  Step();  // no change, no callback
   input.gamepad().SetStick(engine::GamepadStick::Left, {0.25f, 0.0f});  // weaker than the keys: ignored
-  Frame();
+  Step();
   input.keyboard().Release(Key::W);
   input.keyboard().Release(Key::D);
-  Frame();  // the stick is all that is left
+  Step();  // the stick is all that is left
   input.gamepad().SetStick(engine::GamepadStick::Left, {0.0f, 0.0f});
-  Frame();
+  Step();
 
   // Releasing W first leaves D alone for one step, then the stick.
   EXPECT_EQ(log, (std::vector<std::string>{"started:0,1", "performed:0,1:now", "performed:0.707107,0.707107:now",
@@ -135,14 +132,14 @@ TEST_F(InputActionTest, PassThroughPerformsOnEveryChangeOfTheLastChangedSource) 
   look.Enable();
 
   input.mouse().MoveTo({10, 20});
-  Frame();
-  Frame();
+  Step();
+  Step();
   input.touchscreen().Begin(3, {300, 400});
-  Frame();
+  Step();
   input.touchscreen().End(3);  // an absent touch reports nothing
-  Frame();
+  Step();
   input.mouse().MoveTo({11, 20});
-  Frame();
+  Step();
   EXPECT_EQ(log, (std::vector<std::string>{"performed:10,20:now", "performed:300,400:now", "performed:11,20:now"}));
 }
 
@@ -152,7 +149,7 @@ TEST_F(InputActionTest, DisablingCancelsAndSilencesAndAHeldButtonMustBeReleasedF
   Record(dash);
   dash.Enable();
   input.gamepad().Press(engine::GamepadButton::South);
-  Frame();
+  Step();
   dash.Disable();
   EXPECT_EQ(log.back(), "canceled:0,0:now") << "still the frame it was performed in";
   EXPECT_EQ(dash.phase(), InputActionPhase::Disabled);
@@ -160,17 +157,17 @@ TEST_F(InputActionTest, DisablingCancelsAndSilencesAndAHeldButtonMustBeReleasedF
   log.clear();
   input.gamepad().Release(engine::GamepadButton::South);
   input.gamepad().Press(engine::GamepadButton::South);
-  Frame();
+  Step();
   EXPECT_TRUE(log.empty());
 
   // Enabled while held: no press until it has been let go.
   dash.Enable();
-  Frame();
+  Step();
   EXPECT_TRUE(log.empty());
   input.gamepad().Release(engine::GamepadButton::South);
-  Frame();
+  Step();
   input.gamepad().Press(engine::GamepadButton::South);
-  Frame();
+  Step();
   EXPECT_EQ(log, (std::vector<std::string>{"started:1,0", "performed:1,0:now"}));
 }
 
@@ -185,7 +182,7 @@ TEST_F(InputActionTest, ThrowingCallbackIsLoggedAndOtherActionsStillRun) {
   a.Enable();
   b.Enable();
   input.keyboard().Press(Key::E);
-  Frame();
+  Step();
   EXPECT_TRUE(capture.Contains(engine::LogLevel::Error, "boom"));
   EXPECT_EQ(bPerformed, 1);
 }
@@ -203,32 +200,29 @@ TEST_F(InputActionTest, CopiesKeepBindingsButNotSubscribersOrEnabledState) {
   int copyCalls = 0;
   copy.performed.Subscribe([&](const InputAction::CallbackContext&) { ++copyCalls; });
   input.keyboard().Press(Key::Escape);
-  Frame();
+  Step();
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(copyCalls, 1);
 }
 
 TEST(InputActionContexts, EachContextHasItsOwnDevicesAndScreen) {
-  engine::Context a(engine::testing::QuietOptions()), b(engine::testing::QuietOptions());
+  test_support::Lockstep clients(2);
   InputAction actionA("Dash", InputActionType::Button);
   {
-    engine::Context::Scope s(a);
+    engine::Context::Scope s(clients[0]);
     actionA.AddBinding(InputBinding::OfKey(Key::Space));
     actionA.Enable();
     engine::InputSystem::Current().keyboard().Press(Key::Space);
     engine::InputSystem::Current().screenWidth = 800;
   }
+  clients.Step();
   {
-    engine::Context::Scope s(b);
-    b.Frame(0.02f);
+    engine::Context::Scope s(clients[1]);
     EXPECT_FALSE(engine::InputSystem::Current().keyboard().IsHeld(Key::Space));
     EXPECT_EQ(engine::InputSystem::Current().screenWidth, 1920);
   }
-  {
-    engine::Context::Scope s(a);
-    a.Frame(0.02f);
-    EXPECT_TRUE(actionA.IsPressed());
-  }
+  engine::Context::Scope s(clients[0]);
+  EXPECT_TRUE(actionA.IsPressed());
 }
 
 }  // namespace

@@ -5,23 +5,19 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Context.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/testing/QuietOptions.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/PlayerActions.h"
+#include "tests/support/ContextFixture.h"
 
 namespace {
 
 using engine::InputAction;
 using engine::PlayerActions;
 
-class PlayerInputTest : public ::testing::Test {
+class PlayerInputTest : public test_support::ContextFixture {
  protected:
-  engine::Context ctx{engine::testing::QuietOptions()};
-  engine::Context::Scope scope{ctx};
   engine::InputSystem& input = engine::InputSystem::Current();
-  void Frame() { ctx.Frame(0.02f); }
 };
 
 TEST_F(PlayerInputTest, DefaultActionsReachCallbacksOnlyWhileTheComponentIsOn) {
@@ -44,10 +40,10 @@ TEST_F(PlayerInputTest, DefaultActionsReachCallbacksOnlyWhileTheComponentIsOn) {
 
   input.mouse().Press(engine::MouseButton::Left);
   input.keyboard().Press(engine::Key::Space);
-  Frame();
+  Step();
   input.mouse().Release(engine::MouseButton::Left);
   input.gamepad().SetStick(engine::GamepadStick::Left, {0, 1});
-  Frame();
+  Step();
   EXPECT_EQ(fed, (std::vector<std::string>{"FireDown", "Dash", "FireUp", "Move"}));
 
   // Switched off (a character run by another device): nothing arrives.
@@ -55,7 +51,7 @@ TEST_F(PlayerInputTest, DefaultActionsReachCallbacksOnlyWhileTheComponentIsOn) {
   pi->SetEnabled(false);
   input.keyboard().Press(engine::Key::Q);
   input.gamepad().SetStick(engine::GamepadStick::Left, {1, 0});
-  Frame();
+  Step();
   EXPECT_TRUE(fed.empty());
   EXPECT_FALSE(pi->action(PlayerActions::Move).enabled());
 }

@@ -7,13 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "../physics/ArenaFixture.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/Templates.h"
 #include "engine/core/testing/LogCapture.h"
 #include "engine/motor/KinematicCharacterMotor.h"
 #include "engine/motor/testing/FakeCharacterMotor.h"
+#include "tests/engine/physics/WalledRoomFixture.h"
+#include "tests/support/CurrentContext.h"
 
 namespace engine::testing {
 namespace {
@@ -58,7 +59,7 @@ class ScriptedController : public Behaviour, public ICharacterController {
   void OnDiscreteCollisionDetected(Ref<Collider> c) override { discrete.push_back(c->name()); }
 };
 
-class MotorTest : public ArenaFixture {
+class MotorTest : public WalledRoomFixture {
  public:
   struct Character {
     Ref<KinematicCharacterMotor> motor;
@@ -352,10 +353,7 @@ TEST_F(MotorTest, TemplatesStayOutOfTheWorldAndCopiesJoinIt) {
 }
 
 std::vector<float> RunCrowd() {
-  ContextOptions o;
-  o.echoLog = false;
-  Context ctx(o);
-  Context::Scope scope(ctx);
+  test_support::CurrentContext run;
   auto floor = GameObject::Create("Floor");
   floor->transform().SetPosition({0, -0.5f, 0});
   floor->AddComponent<BoxCollider>()->SetSize({40, 1, 40});
@@ -374,7 +372,7 @@ std::vector<float> RunCrowd() {
     m->SetCharacterController(c);
     motors.push_back(m);
   }
-  for (int i = 0; i < 150; ++i) ctx.Frame(0.02f);
+  run.Step(150);
   std::vector<float> out;
   for (const auto& m : motors) {
     const Vector3 p = m->TransientPosition();

@@ -19,6 +19,7 @@
 #include "engine/net/HttpUrl.h"
 #include "engine/net/testing/HeldResolver.h"
 #include "engine/net/testing/LoopbackHttpServer.h"
+#include "tests/support/ContextFixture.h"
 
 namespace engine {
 namespace {
@@ -104,16 +105,16 @@ TEST(HttpUrlTest, RefusesHostsAndTargetsItCannotRebuild) {
   }
 }
 
-class HttpTest : public ::testing::Test {
+class HttpTest : public test_support::ContextFixture {
  protected:
-  HttpTest() : ctx(engine::testing::QuietOptions()), scope(ctx) { server.Start(); }
-  ~HttpTest() override {
+  HttpTest() { server.Start(); }
+  // Held answers are let go before the Context ends.
+  void TearDown() override {
     gate.Open();
     server.Stop();
+    ContextFixture::TearDown();
   }
 
-  Context ctx;
-  Context::Scope scope;
   LoopbackHttpServer server;
   Gate gate;
 };

@@ -11,11 +11,10 @@
 #include <thread>
 #include <vector>
 
-#include "engine/core/Context.h"
-#include "engine/core/testing/QuietOptions.h"
 #include "engine/net/Ping.h"
 #include "engine/net/testing/HeldResolver.h"
 #include "engine/net/testing/LoopbackHttpServer.h"
+#include "tests/support/ContextFixture.h"
 
 namespace engine {
 namespace {
@@ -40,12 +39,7 @@ struct Loops {
   }
 };
 
-class WorkerThreadTest : public ::testing::Test {
- protected:
-  WorkerThreadTest() : ctx(engine::testing::QuietOptions()), scope(ctx) {}
-  Context ctx;
-  Context::Scope scope;
-};
+using WorkerThreadTest = test_support::ContextFixture;
 
 TEST_F(WorkerThreadTest, PostsReachTheMainThreadInTheNextFrame) {
   Loops loops;
@@ -62,13 +56,13 @@ TEST_F(WorkerThreadTest, PostsReachTheMainThreadInTheNextFrame) {
   EXPECT_TRUE(worker.IsRunning());
   ASSERT_TRUE(loops.WaitFor(1));
   EXPECT_TRUE(ranOn.empty());
-  ctx.Frame(0.02f);
+  Step();
   ASSERT_EQ(ranOn.size(), 1u);
   EXPECT_EQ(ranOn[0], std::this_thread::get_id());
 
   worker.Wake();
   ASSERT_TRUE(loops.WaitFor(2));
-  ctx.Frame(0.02f);
+  Step();
   EXPECT_EQ(ranOn.size(), 2u);
 
   worker.Stop();  // ends the hour-long sleep at once
@@ -110,7 +104,7 @@ TEST_F(WorkerThreadTest, PingTimesAConnectAndFailsOnAClosedPort) {
   EXPECT_EQ(reachable->time(), -1);
   ASSERT_TRUE(testing::WaitForNetworkIdle(ctx));
   EXPECT_FALSE(reachable->isDone());
-  ctx.Frame(0.02f);
+  Step();
   ASSERT_TRUE(reachable->isDone());
   EXPECT_GE(reachable->time(), 0);
   ASSERT_TRUE(refused->isDone());

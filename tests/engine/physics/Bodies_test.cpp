@@ -5,14 +5,15 @@
 #include <limits>
 #include <vector>
 
-#include "ArenaFixture.h"
+#include "WalledRoomFixture.h"
 #include "engine/core/testing/LogCapture.h"
 #include "engine/physics/CharacterJoint.h"
+#include "tests/support/CurrentContext.h"
 
 namespace engine::testing {
 namespace {
 
-class BodyTest : public ArenaFixture {
+class BodyTest : public WalledRoomFixture {
  protected:
   Ref<Rigidbody> Ball(const Vector3& p, float radius = 0.5f, float mass = 1.0f) {
     auto body = Sphere("Ball", p, radius)->AddComponent<Rigidbody>();
@@ -146,7 +147,7 @@ std::vector<Ref<Rigidbody>> BuildChain(const Vector3& top, bool firstOnWorld) {
   std::vector<Ref<Rigidbody>> bones;
   for (int i = 0; i < 4; ++i) {
     auto go = GameObject::Create("Bone" + std::to_string(i));
-    go->SetLayer(ArenaFixture::kBones);
+    go->SetLayer(WalledRoomFixture::kBones);
     go->transform().SetPosition(top + Vector3(0.6f * static_cast<float>(i), 0, 0));
     auto col = go->AddComponent<CapsuleCollider>();
     col->SetDirection(0);
@@ -191,10 +192,7 @@ TEST_F(BodyTest, AJointToTheWorldHoldsItsBodyUp) {
 }
 
 std::vector<float> RunScene() {
-  ContextOptions o;
-  o.echoLog = false;
-  Context ctx(o);
-  Context::Scope scope(ctx);
+  test_support::CurrentContext run;
   auto floor = GameObject::Create("Floor");
   floor->transform().SetPosition({0, -0.5f, 0});
   floor->AddComponent<BoxCollider>()->SetSize({40, 1, 40});
@@ -207,7 +205,7 @@ std::vector<float> RunScene() {
     bodies.push_back(go->AddComponent<Rigidbody>());
   }
   bodies[4]->AddForceAtPosition({3, 0, 1}, {0.1f, 1.2f, 0.3f}, ForceMode::Impulse);
-  for (int i = 0; i < 120; ++i) ctx.Frame(0.02f);
+  run.Step(120);
   std::vector<float> out;
   for (const auto& b : bodies) {
     const Vector3 p = b->transform().position();

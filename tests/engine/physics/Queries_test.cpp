@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "ArenaFixture.h"
+#include "WalledRoomFixture.h"
 #include "engine/core/Destroy.h"
 #include "engine/core/testing/LogCapture.h"
 #include "engine/physics/MeshCollider.h"
@@ -11,7 +11,7 @@
 namespace engine::testing {
 namespace {
 
-using QueryTest = ArenaFixture;
+using QueryTest = WalledRoomFixture;
 
 TEST_F(QueryTest, LayerNamesAndMasks) {
   EXPECT_EQ(LayerMask::NameToLayer("Wall"), kWall);
@@ -68,7 +68,7 @@ struct TriggerRuleCase {
   bool hitsTrigger;
 };
 
-class TriggerRules : public ArenaFixture, public ::testing::WithParamInterface<TriggerRuleCase> {};
+class TriggerRules : public WalledRoomFixture, public ::testing::WithParamInterface<TriggerRuleCase> {};
 
 TEST_P(TriggerRules, QueriesFollowTheRule) {
   const TriggerRuleCase& c = GetParam();

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ArenaFixture.h"
+#include "WalledRoomFixture.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Destroy.h"
 
@@ -21,7 +21,7 @@ class TriggerLog : public Behaviour {
   void OnTriggerExit(Ref<Collider> other) override { out->push_back(name() + " exit " + other->name()); }
 };
 
-class TriggerTest : public ArenaFixture {
+class TriggerTest : public WalledRoomFixture {
  public:
   TriggerTest() {
     zone = Box("Zone", {5, 1.5f, 0}, {2, 2, 2}, kTrigger);

@@ -2,26 +2,24 @@
 
 #include <cmath>
 
-#include "engine/core/Context.h"
-#include "engine/core/testing/QuietOptions.h"
 #include "engine/math/Mathf.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Screen.h"
 #include "engine/render/Camera.h"
+#include "tests/support/ContextFixture.h"
 
 namespace engine {
 namespace {
 
-class CameraTest : public ::testing::Test {
+class CameraTest : public test_support::ContextFixture {
  protected:
-  CameraTest() : ctx(engine::testing::QuietOptions()) {
+  CameraTest() {
     Screen::SetResolution(800, 600);
     go = GameObject::Create("Camera");
     go->transform().SetPosition({0.0f, 1.0f, -10.0f});
     camera = go->AddComponent<Camera>();
   }
 
-  Context ctx;
   Ref<GameObject> go;
   Ref<Camera> camera;
 };

@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/Context.h"
 #include "engine/core/Destroy.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/testing/LogCapture.h"
-#include "engine/core/testing/QuietOptions.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
 #include "engine/render/MaterialPropertyBlock.h"
@@ -15,17 +13,14 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TrailRenderer.h"
+#include "tests/support/ContextFixture.h"
 
 namespace engine {
 namespace {
 
-class RenderDataTest : public ::testing::Test {
+class RenderDataTest : public test_support::ContextFixture {
  protected:
-  RenderDataTest() : ctx(engine::testing::QuietOptions()) {}
-  void Step(int frames, float dt = 0.1f) {
-    for (int i = 0; i < frames; ++i) ctx.Frame(dt);
-  }
-  Context ctx;
+  RenderDataTest() { frameLength = 0.1f; }
 };
 
 TEST_F(RenderDataTest, PropertyBlockRoundTripsThroughTheRendererByNameOrId) {

@@ -16,19 +16,15 @@
 #include "engine/core/testing/QuietOptions.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenSequence.h"
+#include "tests/support/ContextFixture.h"
 
 namespace engine {
 namespace {
 
-class TweenTest : public ::testing::Test {
+class TweenTest : public test_support::ContextFixture {
  protected:
-  TweenTest() : ctx(engine::testing::QuietOptions()) {}
+  TweenTest() { frameLength = 0.1f; }
 
-  void Step(int frames, float dt = 0.1f) {
-    for (int i = 0; i < frames; ++i) ctx.Frame(dt);
-  }
-
-  Context ctx;
   std::vector<std::string> calls;
 };
 

@@ -96,33 +96,33 @@ TEST_F(ScrollViewTest, EventsGoToTheNearestHandlerAndToEveryHandlerOnIt) {
 TEST_F(ScrollViewTest, NormalizedPositionInertiaAndCopies) {
   std::vector<float> reported;
   scroll.onValueChanged.Subscribe([&](Vector2 v) { reported.push_back(v.y); });
-  Frame();
+  Step();
   EXPECT_EQ(scroll.verticalNormalizedPosition(), 1.0f) << "at the top";
   scroll.SetVerticalNormalizedPosition(0.0f);
   EXPECT_EQ(content.anchoredPosition(), Vector2(0, 600));
   EXPECT_TRUE(reported.empty()) << "reported after LateUpdate";
-  Frame();
+  Step();
   EXPECT_EQ(reported, std::vector<float>{0.0f});
   scroll.SetVerticalNormalizedPosition(0.5f);
   EXPECT_EQ(content.anchoredPosition(), Vector2(0, 300));
 
   // A flick keeps the content going after the release, slower every frame.
   scroll.SetVerticalNormalizedPosition(1.0f);
-  Frame();
+  Step();
   events.InjectPointerDown({960, 400});
   events.InjectPointerMove({960, 420});
   for (float y : {440.0f, 460.0f, 480.0f}) {
-    Frame();
+    Step();
     events.InjectPointerMove({960, y});
   }
   events.InjectPointerUp({960, 480});
   const float released = content.anchoredPosition().y;
   EXPECT_EQ(released, 60.0f);
-  Frame();
+  Step();
   const float speed = scroll.velocity().y;
   EXPECT_GT(speed, 0.0f);
   EXPECT_GT(content.anchoredPosition().y, released);
-  Frame();
+  Step();
   EXPECT_LT(scroll.velocity().y, speed);
 
   // A copy scrolls its own content.
@@ -245,22 +245,22 @@ TEST_F(UITest, EnterAndExitFollowTheHierarchyAndTouchesComeFromTheDevices) {
   events.pixelDragThreshold = 1000;
   engine::InputSystem& input = engine::InputSystem::Current();
   input.touchscreen().Begin(4, {910, 540});
-  Frame();
+  Step();
   input.touchscreen().Move(4, {1010, 540});
-  Frame();
+  Step();
   input.touchscreen().End(4);
-  Frame();
+  Step();
   EXPECT_EQ(log, (Strings{"left.enter", "button.enter", "left.down", "left.exit", "left.up", "button.exit"}));
   EXPECT_EQ(events.GetPointer(4), nullptr) << "a lifted finger is forgotten";
 
   // The mouse hovers, clicks and stays.
   log.clear();
   input.mouse().MoveTo({1010, 540});
-  Frame();
+  Step();
   input.mouse().Press(engine::MouseButton::Left);
-  Frame();
+  Step();
   input.mouse().Release(engine::MouseButton::Left);
-  Frame();
+  Step();
   EXPECT_EQ(log, (Strings{"button.enter", "button.down", "button.up", "button.click"}));
   EXPECT_TRUE(events.IsPointerOverGameObject());
 }

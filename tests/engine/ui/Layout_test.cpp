@@ -76,7 +76,7 @@ TEST_F(LayoutTest, VerticalGroupPlacesThreeChildrenInSiblingOrder) {
 TEST_F(LayoutTest, FrameLaysOutEnabledGroupsAndFittersSizeTheContent) {
   engine::Ref<engine::ContentSizeFitter> fitter = panel.gameObject().AddComponent<engine::ContentSizeFitter>();
   fitter->verticalFit = engine::ContentSizeFitter::FitMode::PreferredSize;
-  Frame();
+  Step();
   EXPECT_EQ(panel.rect().height, 170.0f) << "padding 40, children 120, spacing 10";
   EXPECT_EQ(Measure(b).topLeft.y, Measure(a).topLeft.y - 45);
 
@@ -84,10 +84,10 @@ TEST_F(LayoutTest, FrameLaysOutEnabledGroupsAndFittersSizeTheContent) {
   group.SetEnabled(false);
   const float bTop = Measure(b).topLeft.y;
   a.SetSizeDelta({50, 100});
-  Frame();
+  Step();
   EXPECT_EQ(Measure(b).topLeft.y, bTop);
   group.SetEnabled(true);
-  Frame();
+  Step();
   EXPECT_EQ(Measure(b).topLeft.y, Measure(a).topLeft.y - 105);
   EXPECT_EQ(panel.rect().height, 230.0f);
 
@@ -95,7 +95,7 @@ TEST_F(LayoutTest, FrameLaysOutEnabledGroupsAndFittersSizeTheContent) {
   b.gameObject().SetActive(false);
   c.gameObject().AddComponent<engine::LayoutElement>()->preferredHeight = 33;
   group.childControlHeight = true;
-  Frame();
+  Step();
   EXPECT_EQ(Measure(a).size.y, 0.0f) << "a controlled element without a preferred size has none";
   EXPECT_EQ(Measure(c).topLeft.y, Measure(a).topLeft.y - 5);
   EXPECT_EQ(Measure(c).size.y, 33.0f);

@@ -73,7 +73,7 @@ TEST_F(UITest, RootCanvasFollowsTheScreenAndItsScaleFactor) {
   EXPECT_EQ(corner.GetWorldCorners()[2], Vector3(1920, 1080, 0));
 
   engine::Screen::SetResolution(1280, 720);
-  Frame();
+  Step();
   EXPECT_EQ(corner.GetWorldCorners()[2], Vector3(1280, 720, 0));
   canvas->SetScaleFactor(2);
   EXPECT_EQ(CanvasRect().rect().size(), Vector2(640, 360));

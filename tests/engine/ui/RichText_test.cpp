@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/Context.h"
 #include "engine/ui/Text.h"
+#include "tests/support/CurrentContext.h"
 
 namespace {
 
@@ -46,8 +46,7 @@ TEST(RichText, StripAndEscapeRoundTrip) {
 }
 
 TEST(RichText, TextWidgetParsesOnlyWhenRich) {
-  engine::Context ctx;
-  engine::Context::Scope scope(ctx);
+  test_support::CurrentContext run;
   engine::Text plain;
   plain.text = "<b>x</b>";
   plain.richText = false;

@@ -5,14 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Context.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/testing/QuietOptions.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventHandlers.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "tests/support/ContextFixture.h"
 
 namespace uitest {
 
@@ -61,11 +60,8 @@ class ClickOnly : public engine::Behaviour, public engine::IPointerClickHandler 
   }
 };
 
-class UITest : public ::testing::Test {
+class UITest : public test_support::ContextFixture {
  protected:
-
-  engine::Context ctx{engine::testing::QuietOptions()};
-  engine::Context::Scope scope{ctx};
   engine::Ref<engine::Canvas> canvas = engine::Canvas::Create();
   engine::EventSystem& events = engine::EventSystem::current();
   std::vector<std::string> log;
@@ -91,7 +87,6 @@ class UITest : public ::testing::Test {
     return *r;
   }
 
-  void Frame() { ctx.Frame(0.02f); }
 
   // Press, a move per point, release at the last point.
   void Gesture(std::vector<engine::Vector2> points, int pointerId = 0) {

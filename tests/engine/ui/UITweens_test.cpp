@@ -20,7 +20,7 @@ using engine::UITweens;
 class UITweensTest : public uitest::UITest {
  protected:
   void Frames(int n) {
-    for (int i = 0; i < n; ++i) Frame();
+    for (int i = 0; i < n; ++i) Step();
   }
 };
 

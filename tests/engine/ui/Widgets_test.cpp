@@ -112,7 +112,7 @@ TEST_F(UITest, InputFieldLimitsCountsCodePointsAndOpensTheKeyboardOnPhones) {
 
   field.SetTouchKeyboardStatus(engine::TouchKeyboardStatus::Done);
   EXPECT_TRUE(field.isFocused()) << "the field ends editing after LateUpdate";
-  Frame();
+  Step();
   EXPECT_FALSE(field.isFocused());
   EXPECT_FALSE(field.touchKeyboardOpen());
   EXPECT_EQ(changed, (std::vector<std::string>{"é", "aßüxb"}));

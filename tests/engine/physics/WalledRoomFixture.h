@@ -4,29 +4,30 @@
 
 #include <string>
 
-#include "engine/core/Context.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/core/testing/QuietOptions.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "tests/support/ContextFixture.h"
 
 namespace engine::testing {
 
 // A 20 x 20 room: a floor on "Ground" with its top at y = 0, four walls on "Wall" whose inner faces stand at
 // x = +-10 and z = +-10, 3 high. Steps are the engine's 0.02 s frames.
-class ArenaFixture : public ::testing::Test {
+class WalledRoomFixture : public test_support::ContextFixture {
  public:
   static constexpr int kGround = 8;
   static constexpr int kWall = 9;
   static constexpr int kTrigger = 10;
   static constexpr int kBones = 11;
 
-  ArenaFixture() : ctx(engine::testing::QuietOptions()), scope(ctx) {
+  using ContextFixture::Step;
+
+  WalledRoomFixture() {
     LayerMask::SetLayerName(kGround, "Ground");
     LayerMask::SetLayerName(kWall, "Wall");
     LayerMask::SetLayerName(kTrigger, "Trigger");
@@ -63,12 +64,6 @@ class ArenaFixture : public ::testing::Test {
     return go;
   }
 
-  void Step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) ctx.Frame(0.02f);
-  }
-
-  Context ctx;
-  Context::Scope scope;
   Ref<GameObject> floor;
   Ref<GameObject> walls[4];
 };
