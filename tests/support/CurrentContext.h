@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -17,6 +18,13 @@ namespace test_support {
 // One frame of this length runs exactly one fixed step (physics, motors, FixedUpdate).
 inline constexpr float kFixedStep = 0.02f;
 
+// Quiet options, with the prefs in the files of `dataDir` when one is given.
+inline engine::ContextOptions Quiet(std::filesystem::path dataDir = {}) {
+  engine::ContextOptions options = engine::testing::QuietOptions();
+  options.dataDir = std::move(dataDir);
+  return options;
+}
+
 // How many frames of `frameLength` cover `seconds`, as a loop adding up frame times counts them.
 inline int FramesIn(float seconds, float frameLength = kFixedStep) {
   int frames = 0;
@@ -28,6 +36,8 @@ inline int FramesIn(float seconds, float frameLength = kFixedStep) {
 struct CurrentContext {
   explicit CurrentContext(engine::ContextOptions options = engine::testing::QuietOptions())
       : context(std::move(options)) {}
+
+  engine::Context* operator->() { return &context; }
 
   // `frames` frames of `dt` seconds.
   void Step(int frames = 1, float dt = kFixedStep) {

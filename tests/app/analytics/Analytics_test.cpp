@@ -10,19 +10,18 @@
 #include "app/analytics/GameCustomDimensions.h"
 #include "app/save/SaveDataManager.h"
 #include "app/seams/MenuEvents.h"
-#include "engine/core/Context.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
 #include "engine/core/testing/LogCapture.h"
-#include "engine/core/testing/QuietOptions.h"
 #include "services/analytics/AnalyticsService.h"
+#include "tests/support/ContextFixture.h"
 
 namespace analytics_test {
 
 using services::analytics::AnalyticsService;
 using Action = MenuActionLoaderButton::MenuAction;
 
-class AnalyticsTest : public ::testing::Test {
+class AnalyticsTest : public test_support::ContextFixture {
  protected:
   AnalyticsTest() { analytics = engine::GameObject::Create("AnalyticsManager")->AddComponent<AnalyticsManager>(); }
 
@@ -45,8 +44,6 @@ class AnalyticsTest : public ::testing::Test {
     GameCustomDimensions::Instance()->SetGameanalyticsCutomDimensions02();
   }
 
-  engine::Context ctx{engine::testing::QuietOptions()};
-  engine::Context::Scope scope{ctx};
   engine::Ref<AnalyticsManager> analytics;
 
  private:
@@ -163,9 +160,9 @@ TEST_F(AnalyticsTest, DimensionsTakeTheFirstRangeHoldingTheStatistic) {
   EXPECT_EQ(AnalyticsManager::CallculateThGamePlayDimension(11), "");
 }
 
-TEST(GameCustomDimensionsParse, RangesComeFromTheNumbersAfterTheName) {
-  engine::Context ctx{engine::testing::QuietOptions()};
-  engine::Context::Scope scope{ctx};
+using GameCustomDimensionsParse = test_support::ContextFixture;
+
+TEST_F(GameCustomDimensionsParse, RangesComeFromTheNumbersAfterTheName) {
   engine::Resources::Register<GameCustomDimensions>(std::string(GameCustomDimensions::FILE_NAME));
   GameCustomDimensions& d = *GameCustomDimensions::Instance();
   d.CutomDimensions01 = {"Matches-0-5", "Matches-7"};

@@ -17,22 +17,21 @@
 #include "app/settings/GameBalancingSettings.h"
 #include "app/statistics/StatisticsManager.h"
 #include "engine/core/Application.h"
-#include "engine/core/Context.h"
 #include "engine/core/Destroy.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Time.h"
 #include "engine/core/testing/LogCapture.h"
-#include "engine/core/testing/QuietOptions.h"
 #include "services/analytics/AnalyticsService.h"
 #include "services/analytics/OnlineServices.h"
+#include "tests/support/ContextFixture.h"
 
 namespace boot_test {
 
 using engine::GameObject;
 using services::analytics::AnalyticsService;
 
-class BootTest : public ::testing::Test {
+class BootTest : public test_support::ContextFixture {
  protected:
   void RegisterDimensions() {
     engine::Resources::Register<GameCustomDimensions>(std::string(GameCustomDimensions::FILE_NAME),
@@ -47,9 +46,6 @@ class BootTest : public ::testing::Test {
     for (const auto& e : AnalyticsService::Events()) ids.push_back(e["id"].get<std::string>());
     return ids;
   }
-
-  engine::Context ctx{engine::testing::QuietOptions()};
-  engine::Context::Scope scope{ctx};
 };
 
 TEST_F(BootTest, BootManagerStartsAnalyticsWithTheAllowedDimensionsAndTheOnlineServices) {
@@ -145,12 +141,12 @@ TEST_F(BootTest, TheFirstMenuOpeningOfARunIsToldFromALaterOne) {
 
   engine::Ref<GameObject> menu = GameObject::Create("MainMenuManager");
   menu->AddComponent<MainMenuManager>();
-  ctx.Frame(0.02f);
+  Step();
   EXPECT_TRUE(StatisticsManager::Instance()->MainMenuFirstOpen());
   engine::Destroy(menu);
-  ctx.Frame(0.02f);
+  Step();
   GameObject::Create("MainMenuManager")->AddComponent<MainMenuManager>();
-  ctx.Frame(0.02f);
+  Step();
 
   EXPECT_EQ(DesignIds(), (std::vector<std::string>{"MainMenu:FirstOpenMainMenu", "MainMenu:BackToMainMenu"}));
   // The dimensions are set before the event goes.
@@ -165,7 +161,7 @@ TEST_F(BootTest, AGameplaySceneControllerSetsTheFrameRateAndReportsTheLevel) {
   engine::Ref<GameController> last = GameObject::Create("GameController")->AddComponent<GameController>();
   EXPECT_EQ(*GameController::Instance, last);
   EXPECT_EQ(engine::Application::targetFrameRate(), 45);
-  ctx.Frame(0.02f);
+  Step();
   EXPECT_EQ(DesignIds(), (std::vector<std::string>{"Gameplay:LevelOpen", "Gameplay:LevelOpen"}));
 }
 

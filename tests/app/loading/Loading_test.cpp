@@ -11,13 +11,12 @@
 #include "app/seams/BackEndQueueElement.h"
 #include "app/seams/IQueueable.h"
 #include "engine/core/AsyncOperation.h"
-#include "engine/core/Context.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/testing/LogCapture.h"
-#include "engine/core/testing/QuietOptions.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "tests/support/ContextFixture.h"
 
 namespace loading_test {
 
@@ -43,9 +42,10 @@ class FakeOwner : public engine::Behaviour, public IQueueable {
   void End() { end.Invoke(engine::Ref<engine::Object>(this), EventArgs{}); }
 };
 
-class LoadingBarTest : public ::testing::Test {
+class LoadingBarTest : public test_support::ContextFixture {
  protected:
   LoadingBarTest() {
+    frameLength = 0.1f;
     engine::Ref<engine::GameObject> root = engine::GameObject::Create("Loading");
     bar = root->AddComponent<ProgressBarController>();
     screen = engine::GameObject::Create("TitleLoadingScreen");
@@ -69,16 +69,13 @@ class LoadingBarTest : public ::testing::Test {
     bar->OnProgressUpdated.Subscribe([this](float v) { updates.push_back(v); });
   }
 
-  void Frame() { ctx.Frame(0.1f); }
   // Frames until the ease-in of the current batch is over, then one to show it.
   void EaseIn() {
-    for (int i = 0; i < 30 && bar->FakeEaseIn() < 1.0f; ++i) Frame();
+    for (int i = 0; i < 30 && bar->FakeEaseIn() < 1.0f; ++i) Step();
     ASSERT_EQ(bar->FakeEaseIn(), 1.0f);
-    Frame();
+    Step();
   }
 
-  engine::Context ctx{engine::testing::QuietOptions()};
-  engine::Context::Scope scope{ctx};
   engine::Ref<ProgressBarController> bar;
   engine::Ref<engine::GameObject> screen;
   engine::Ref<UI_ProgressBarVisualizer> visualizer;
@@ -93,7 +90,7 @@ TEST_F(LoadingBarTest, ShowsTheEasedAverageOfItsSourcesAsAPercentage) {
   bar->AddProgresses({std::make_shared<ProgressBar_AsyncOperation>(load)});
   EXPECT_TRUE(screen->activeSelf());
 
-  Frame();
+  Step();
   // The ease-in starts from nothing.
   EXPECT_LT(bar->Progress(), 0.5f);
   EaseIn();
@@ -105,7 +102,7 @@ TEST_F(LoadingBarTest, ShowsTheEasedAverageOfItsSourcesAsAPercentage) {
   EXPECT_TRUE(completions.empty());
 
   load->Complete();
-  Frame();
+  Step();
   EXPECT_EQ(completions, (std::vector<std::string>{"instance", "static"}));
   EXPECT_EQ(visualizer->LoadingBarText->text, "100%");
 }
@@ -141,12 +138,12 @@ TEST_F(LoadingBarTest, ALaterBatchNeverPullsTheBarBack) {
   auto second = std::make_shared<FixedSource>(0.0f);
   bar->AddProgresses({second});
   EXPECT_FLOAT_EQ(bar->ProgressOffset(), 0.6f);
-  Frame();
+  Step();
   // No second ease-in, and the new source counts as the shown value until it passes it.
   EXPECT_EQ(bar->FakeEaseIn(), 1.0f);
   EXPECT_FLOAT_EQ(bar->Progress(), 0.6f);
   second->value = 0.8f;
-  Frame();
+  Step();
   EXPECT_FLOAT_EQ(bar->Progress(), 0.7f);
   EXPECT_TRUE(completions.empty());
 }
@@ -154,11 +151,11 @@ TEST_F(LoadingBarTest, ALaterBatchNeverPullsTheBarBack) {
 TEST_F(LoadingBarTest, CompletesOnceAfterTheEaseInAndThenStartsEmpty) {
   bar->AddProgresses(
       {std::make_shared<FixedSource>(1.0f, "Title data"), std::make_shared<FixedSource>(1.0f, "Inventory")});
-  Frame();
-  Frame();
+  Step();
+  Step();
   // Every source is done, but the ease-in holds the bar below 1 for its second.
   EXPECT_TRUE(completions.empty());
-  for (int i = 0; i < 15; ++i) Frame();
+  for (int i = 0; i < 15; ++i) Step();
   EXPECT_EQ(completions, (std::vector<std::string>{"instance", "static"}));
 
   EXPECT_TRUE(bar->Progresses().empty());
@@ -169,8 +166,8 @@ TEST_F(LoadingBarTest, CompletesOnceAfterTheEaseInAndThenStartsEmpty) {
   EXPECT_TRUE(screen->activeSelf());
   // Empty again: the shown value is not a number, which the visualizer ignores.
   updates.clear();
-  Frame();
-  Frame();
+  Step();
+  Step();
   ASSERT_EQ(updates.size(), 2u);
   EXPECT_TRUE(std::isnan(updates[0]) && std::isnan(updates[1]));
   EXPECT_EQ(visualizer->LoadingBarText->text, "100%");
@@ -179,16 +176,16 @@ TEST_F(LoadingBarTest, CompletesOnceAfterTheEaseInAndThenStartsEmpty) {
 
 TEST_F(LoadingBarTest, ResetFlagsStopsTheEaseInOfTheBatchItDrops) {
   bar->AddProgresses({std::make_shared<FixedSource>(0.5f)});
-  Frame();
+  Step();
   bar->ResetFlags();
-  for (int i = 0; i < 15; ++i) Frame();
+  for (int i = 0; i < 15; ++i) Step();
   EXPECT_EQ(bar->FakeEaseIn(), 0.0f);
   EXPECT_TRUE(completions.empty());
 }
 
-TEST(LoadingSources, BackendSourcesEndAtTheOwnersNextEndAnnouncement) {
-  engine::Context ctx{engine::testing::QuietOptions()};
-  engine::Context::Scope scope{ctx};
+using LoadingSources = test_support::ContextFixture;
+
+TEST_F(LoadingSources, BackendSourcesEndAtTheOwnersNextEndAnnouncement) {
   engine::Ref<FakeOwner> owner = engine::GameObject::Create("Owner")->AddComponent<FakeOwner>();
   const BackEndQueueElement element{[] {}, engine::Ref<IQueueable>(owner), 10};
   ProgressBar_BackEndQueueOperation a(element, "GetTitleData");
@@ -214,16 +211,14 @@ TEST(LoadingSources, BackendSourcesEndAtTheOwnersNextEndAnnouncement) {
   EXPECT_EQ(b.GetProgress(), 1.0f);
 }
 
-TEST(LoadingSources, TimerRandomAndSceneLoadSources) {
-  engine::Context ctx{engine::testing::QuietOptions()};
-  engine::Context::Scope scope{ctx};
+TEST_F(LoadingSources, TimerRandomAndSceneLoadSources) {
 
   ProgressBar_FakeTimer timer(2.0f);
   ProgressBar_FakeTimer instant(0.0f);
   EXPECT_EQ(instant.GetProgress(), 1.0f);
-  for (int i = 0; i < 4; ++i) ctx.Frame(0.25f);
+  Step(4, 0.25f);
   EXPECT_FLOAT_EQ(timer.GetProgress(), 0.5f);
-  for (int i = 0; i < 8; ++i) ctx.Frame(0.25f);
+  Step(8, 0.25f);
   EXPECT_EQ(timer.GetProgress(), 1.0f);
 
   ProgressBar_RandomSummation random;

@@ -14,17 +14,16 @@
 #include "app/localization/StringLocalized.h"
 #include "app/localization/TextLocalized.h"
 #include "app/save/SaveDataManager.h"
-#include "engine/core/Context.h"
 #include "engine/core/Destroy.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
 #include "engine/core/testing/LogCapture.h"
-#include "engine/core/testing/QuietOptions.h"
 #include "engine/math/Color.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/PointerEventData.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "tests/support/ContextFixture.h"
 
 namespace localization_test {
 
@@ -41,12 +40,6 @@ constexpr int kArabic = 2;
 // A short Arabic word ("play") and its shaped form.
 const std::string kArabicPlay = Encode(U"\u0627\u0644\u0639\u0628");
 const std::string kArabicPlayShaped = Encode(U"\uFE90\uFECC\uFEDF\uFE8D");
-
-engine::ContextOptions Quiet(std::filesystem::path dataDir = {}) {
-  engine::ContextOptions o = engine::testing::QuietOptions();
-  o.dataDir = std::move(dataDir);
-  return o;
-}
 
 LanguageData Language(SystemLanguage systemLanguage, const char* name, float lineSpacing, const char* font) {
   LanguageData l;
@@ -66,15 +59,13 @@ void RegisterLanguages() {
   });
 }
 
-class LocalizationTest : public ::testing::Test {
+class LocalizationTest : public test_support::ContextFixture {
  protected:
   void SetUp() override {
     RegisterLanguages();
     LocalizationResource::OnLanguageChanged->Subscribe([this](LanguageData l) { raised.push_back(l.index); });
   }
 
-  engine::Context ctx{Quiet()};
-  engine::Context::Scope scope{ctx};
   std::vector<int> raised;
 };
 
@@ -87,8 +78,7 @@ TEST_F(LocalizationTest, AssetIsFoundByNameAndItsLanguagesAreNumbered) {
 }
 
 TEST_F(LocalizationTest, MissingAssetIsNotCachedAndLeavesADefaultLanguage) {
-  engine::Context bare(Quiet());
-  engine::Context::Scope inBare(bare);
+  test_support::CurrentContext bare;
   EXPECT_TRUE(LocalizationResource::Instance().IsNull());
   EXPECT_EQ(LocalizationResource::GetCurrentLanguage(), LanguageData());
   LocalizationResource::NextLanguage();  // no languages: nothing to wrap over
@@ -133,10 +123,9 @@ TEST_F(LocalizationTest, StaleSavedIndexFallsBackToTheDefaultLanguage) {
 TEST_F(LocalizationTest, OutOfRangeSavedIndexIsResetWhenRead) {
   for (int saved : {7, 3, -1, INT_MAX, INT_MIN}) {
     SCOPED_TRACE(saved);
-    engine::Context fresh(Quiet());
-    engine::Context::Scope inFresh(fresh);
+    test_support::CurrentContext fresh;
     RegisterLanguages();
-    fresh.GetPrefs().SetString("SaveData", R"({"CurrentLanguageIndex":)" + std::to_string(saved) + "}");
+    fresh->GetPrefs().SetString("SaveData", R"({"CurrentLanguageIndex":)" + std::to_string(saved) + "}");
     engine::testing::LogCapture logs;
     EXPECT_EQ(LocalizationResource::CurrentLanguageIndex(), LocalizationResource::DefaultLanguageIndex);
     EXPECT_EQ(SaveDataManager::SaveData().CurrentLanguageIndex, LocalizationResource::DefaultLanguageIndex);
@@ -181,26 +170,24 @@ TEST(LocalizationLaunchTest, FirstLaunchIsTrueForTheWholeFirstRunOnly) {
       std::filesystem::path(::testing::TempDir()) / ("loc_first_launch_" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   {
-    engine::Context first(Quiet(dir));
-    engine::Context::Scope s(first);
+    test_support::CurrentContext first(test_support::Quiet(dir));
     RegisterLanguages();
     DeviceLanguage::SetOverride(SystemLanguage::Arabic);
     EXPECT_TRUE(LocalizationResource::FirstLocalizationLaunch());
     EXPECT_TRUE(LocalizationResource::FirstLocalizationLaunch());
     LocalizationResource::UpdateLocalizationToDeviceLanguage();
     EXPECT_EQ(LocalizationResource::CurrentLanguageIndex(), kArabic);
-    EXPECT_EQ(first.GetPrefs().GetInt("FirstLocLaunch"), 1);
-    first.Quit();
+    EXPECT_EQ(first->GetPrefs().GetInt("FirstLocLaunch"), 1);
+    first->Quit();
   }
   {
-    engine::Context next(Quiet(dir));
-    engine::Context::Scope s(next);
+    test_support::CurrentContext next(test_support::Quiet(dir));
     RegisterLanguages();
     DeviceLanguage::SetOverride(SystemLanguage::French);
     EXPECT_FALSE(LocalizationResource::FirstLocalizationLaunch());
     LocalizationResource::UpdateLocalizationToDeviceLanguage();
     EXPECT_EQ(LocalizationResource::CurrentLanguageIndex(), kArabic);  // the saved choice stays
-    next.Quit();
+    next->Quit();
   }
   std::filesystem::remove_all(dir);
 }
@@ -250,7 +237,7 @@ class TextLocalizedTest : public LocalizationTest {
 TEST_F(TextLocalizedTest, RendersTheCurrentLanguageAtStartAndFollowsChanges) {
   LocalizationResource::SetLanguage(kFrench);
   Ref<TextLocalized> t = MakeText({"Play", "Jouer", kArabicPlay}, {"", "Display"});
-  ctx.Frame(0.02f);
+  Step();
   EXPECT_EQ(widget->text, "Jouer");
   EXPECT_FLOAT_EQ(widget->lineSpacing, 1.1f);
   EXPECT_EQ(widget->font, "Display");  // the override font of that language
@@ -268,7 +255,7 @@ TEST_F(TextLocalizedTest, RendersTheCurrentLanguageAtStartAndFollowsChanges) {
 
 TEST_F(TextLocalizedTest, MissingEntryLeavesTheTextAndArabicTextGetsTheArabicFont) {
   Ref<TextLocalized> t = MakeText({"Play"});
-  ctx.Frame(0.02f);
+  Step();
   LocalizationResource::SetLanguage(kFrench);
   EXPECT_EQ(widget->text, "Play");  // no French entry, no fallback either
   EXPECT_FLOAT_EQ(widget->lineSpacing, 1.0f);
@@ -291,10 +278,10 @@ TEST_F(TextLocalizedTest, MissingEntryLeavesTheTextAndArabicTextGetsTheArabicFon
 
 TEST_F(TextLocalizedTest, DestroyedTextStopsListening) {
   Ref<TextLocalized> t = MakeText({"Play", "Jouer"});
-  ctx.Frame(0.02f);
+  Step();
   const int listening = LocalizationResource::OnLanguageChanged->Count();
   engine::Destroy(t->gameObject());
-  ctx.Frame(0.02f);
+  Step();
   EXPECT_EQ(LocalizationResource::OnLanguageChanged->Count(), listening - 1);
   LocalizationResource::SetLanguage(kFrench);
 }

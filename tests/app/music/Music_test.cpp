@@ -8,10 +8,9 @@
 #include "app/music/MusicManager.h"
 #include "app/music/MusicTriggerPlayer.h"
 #include "engine/audio/AudioMixer.h"
-#include "engine/core/Context.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/testing/LogCapture.h"
-#include "engine/core/testing/QuietOptions.h"
+#include "tests/support/ContextFixture.h"
 
 namespace music_test {
 
@@ -19,7 +18,7 @@ using engine::AudioMixer;
 using engine::GameObject;
 using engine::Ref;
 
-class MusicTest : public ::testing::Test {
+class MusicTest : public test_support::ContextFixture {
  protected:
 
   void SetUp() override {
@@ -58,8 +57,6 @@ class MusicTest : public ::testing::Test {
     return t;
   }
 
-  engine::Context ctx{engine::testing::QuietOptions()};
-  engine::Context::Scope scope{ctx};
   Ref<AudioMixer> mixer;
   Ref<MusicManager> manager;
 };
@@ -79,15 +76,15 @@ TEST_F(MusicTest, EachMoodMovesTheMixerToItsSnapshotAloneOverOneSecond) {
   manager->GameplayMusic(1.0f);
   EXPECT_EQ(Target(), "Gameplay");
   EXPECT_TRUE(mixer->isTransitioning());
-  for (int i = 0; i < 5; ++i) ctx.Frame(0.1f);
+  Step(5, 0.1f);
   EXPECT_NEAR(Get("Track"), -10.0f, 1e-3f);
-  for (int i = 0; i < 5; ++i) ctx.Frame(0.1f);
+  Step(5, 0.1f);
   EXPECT_FALSE(mixer->isTransitioning());
   EXPECT_NEAR(Get("Track"), -20.0f, 1e-3f);
 
   manager->MenuMusic(0.5f);
   EXPECT_EQ(Target(), "Menu");
-  for (int i = 0; i < 10; ++i) ctx.Frame(0.1f);
+  Step(10, 0.1f);
   EXPECT_NEAR(Get("Track"), 0.0f, 1e-3f);
 }
 
@@ -108,8 +105,7 @@ TEST_F(MusicTest, TriggerActsEachTimeItsObjectIsEnabledAndTheLastOneWins) {
 }
 
 TEST_F(MusicTest, ManagerMadeOnDemandHasNoMixerAndDoesNothing) {
-  engine::Context other(engine::testing::QuietOptions());
-  engine::Context::Scope inOther(other);
+  test_support::CurrentContext other;
   engine::testing::LogCapture logs;
   Ref<MusicTriggerPlayer> trigger = Trigger(MusicType::Gameplay, 1.0f);
   trigger->gameObject().SetActive(true);

@@ -6,13 +6,12 @@
 
 #include "app/ordering/BehaviourExecutionManager.h"
 #include "app/ordering/OrderableBehaviour.h"
-#include "engine/core/Context.h"
 #include "engine/core/Destroy.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/Templates.h"
 #include "engine/core/testing/LogCapture.h"
-#include "engine/core/testing/QuietOptions.h"
+#include "tests/support/ContextFixture.h"
 
 namespace ordered_calls_test {
 
@@ -45,7 +44,7 @@ class Probe : public OrderableBehaviour {
   void Note(const char* what) { journal.push_back(tag + ":" + what); }
 };
 
-class OrderedCallsTest : public ::testing::Test {
+class OrderedCallsTest : public test_support::ContextFixture {
  protected:
   OrderedCallsTest() { journal.clear(); }
 
@@ -59,9 +58,6 @@ class OrderedCallsTest : public ::testing::Test {
   void UpdatePass(BehaviourExecutionManager& m) {
     m.InvokeFunctionForAllBehaviors([](OrderableBehaviour& b) { b.OrderedUpdate(); });
   }
-
-  engine::Context ctx{engine::testing::QuietOptions()};
-  engine::Context::Scope scope{ctx};
 };
 
 using Journal = std::vector<std::string>;
@@ -81,7 +77,7 @@ TEST_F(OrderedCallsTest, EveryEngineCallbackIsForwardedInListOrder) {
   EXPECT_EQ(journal, (Journal{"b:Awake", "a:Awake", "b:OnEnable", "a:OnEnable"}));
 
   journal.clear();
-  ctx.Frame(0.02f);
+  Step();
   EXPECT_EQ(journal, (Journal{"b:Start", "a:Start", "b:FixedUpdate", "a:FixedUpdate", "b:Update", "a:Update",
                               "b:LateUpdate", "a:LateUpdate"}));
 
@@ -93,7 +89,7 @@ TEST_F(OrderedCallsTest, EveryEngineCallbackIsForwardedInListOrder) {
 
   engine::testing::LogCapture logs;
   engine::Destroy(copy);
-  ctx.Frame(0.02f);
+  Step();
   EXPECT_EQ(journal, (Journal{"b:FixedUpdate", "a:FixedUpdate", "b:Update", "a:Update", "b:LateUpdate",
                               "a:LateUpdate", "b:OnDisable", "a:OnDisable", "b:OnDestroy", "a:OnDestroy"}));
   EXPECT_EQ(logs.Count(engine::LogLevel::Error), 0);
@@ -142,14 +138,14 @@ TEST_F(OrderedCallsTest, TheManagerAloneGatesTheCalls) {
   engine::Ref<BehaviourExecutionManager> m = go->AddComponent<BehaviourExecutionManager>();
   m->MutableBehaviours() = {a, a};
 
-  ctx.Frame(0.02f);
+  Step();
   // A disabled component is still called; one listed twice is called twice.
   EXPECT_EQ(journal, (Journal{"a:Start", "a:Start", "a:FixedUpdate", "a:FixedUpdate", "a:Update", "a:Update",
                               "a:LateUpdate", "a:LateUpdate"}));
 
   journal.clear();
   m->SetEnabled(false);
-  ctx.Frame(0.02f);
+  Step();
   EXPECT_EQ(journal, (Journal{"a:OnDisable", "a:OnDisable"}));
 }
 

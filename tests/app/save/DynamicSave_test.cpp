@@ -11,10 +11,9 @@
 #include "app/save/JsonFields.h"
 #include "app/save/SaveDataManager.h"
 #include "app/save/WeaponPartsData.h"
-#include "engine/core/Context.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/testing/LogCapture.h"
-#include "engine/core/testing/QuietOptions.h"
+#include "tests/support/ContextFixture.h"
 
 namespace dynamic_save_test {
 
@@ -27,7 +26,7 @@ using HalvernTools::Turbo;
 const std::string kStoredCamshaft =
     R"({"typeName":"HalvernTools.Camshaft","jsonData":"{\"typeName\":\"HalvernTools.Camshaft\",\"jsonData\":\"\",\"price\":12,\"name\":\"cam\",\"strength\":850,\"metaData\":[\"Lol\"]}"})";
 
-class DynamicSaveTest : public ::testing::Test {
+class DynamicSaveTest : public test_support::ContextFixture {
  protected:
   // The record as the game holds it, with the given container text for CarPartsData.
   void StoreCarParts(const std::string& containerText) {
@@ -35,9 +34,6 @@ class DynamicSaveTest : public ::testing::Test {
   }
   CarPartData& Parts() { return SaveDataManager::SaveData().CarPartsData; }
   void Save() { SaveDataManager::Instance()->Save(); }
-
-  engine::Context ctx{engine::testing::QuietOptions()};
-  engine::Context::Scope scope{ctx};
 };
 
 TEST_F(DynamicSaveTest, ANewEntryIsMadeOnceAndStoredAsItsWholeObject) {
@@ -61,9 +57,8 @@ TEST_F(DynamicSaveTest, AChangeSurvivesARestart) {
   Save();
   const std::string stored = ctx.GetPrefs().GetString("SaveData");
 
-  engine::Context restarted(engine::testing::QuietOptions());
-  engine::Context::Scope inRestarted(restarted);
-  restarted.GetPrefs().SetString("SaveData", stored);
+  test_support::CurrentContext restarted;
+  restarted->GetPrefs().SetString("SaveData", stored);
   EXPECT_EQ(SaveDataManager::SaveData().CarPartsData.GetData<Turbo>()->price, 1234);
 }
 

@@ -11,21 +11,14 @@
 #include "app/save/SaveData.h"
 #include "app/save/SaveDataManager.h"
 #include "app/settings/DefaultValuesContainer.h"
-#include "engine/core/Context.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Templates.h"
 #include "engine/core/testing/LogCapture.h"
-#include "engine/core/testing/QuietOptions.h"
+#include "tests/support/ContextFixture.h"
 
 namespace save_data_test {
-
-engine::ContextOptions Quiet(std::filesystem::path dataDir = {}) {
-  engine::ContextOptions o = engine::testing::QuietOptions();
-  o.dataDir = std::move(dataDir);
-  return o;
-}
 
 void RegisterItem(const std::string& name, const std::string& id) {
   engine::Templates::Register(name, [id](engine::GameObject& root) {
@@ -77,15 +70,12 @@ const std::string kFullRecordText =
     R"("utilityID":{"itemID":"utility_mine"},)"
     R"("CachedExpData":{"totalExp":9223372036854775807,"currentExp":-9223372036854775808,"nextRankExp":500,"rank":4}})";
 
-class SaveDataTest : public ::testing::Test {
+class SaveDataTest : public test_support::ContextFixture {
  protected:
   SaveDataTest() { RegisterDefaults(); }
 
   engine::Prefs& Prefs() { return ctx.GetPrefs(); }
   std::string Stored() { return Prefs().GetString("SaveData"); }
-
-  engine::Context ctx{Quiet()};
-  engine::Context::Scope scope{ctx};
 };
 
 TEST_F(SaveDataTest, FirstStartGivesTheDefaultItemsAndRaisesTheirEventsInOrder) {
@@ -106,8 +96,7 @@ TEST_F(SaveDataTest, FirstStartGivesTheDefaultItemsAndRaisesTheirEventsInOrder) 
 }
 
 TEST_F(SaveDataTest, AMissingDefaultItemLeavesItsSlotEmpty) {
-  engine::Context bare(Quiet());
-  engine::Context::Scope inBare(bare);
+  test_support::CurrentContext bare;
   SaveData& record = SaveDataManager::SaveData();
   EXPECT_TRUE(record.Item1ID().IsEmpty());
   EXPECT_TRUE(record.SkinID().IsEmpty());
@@ -152,20 +141,19 @@ TEST_F(SaveDataTest, AnUnreadableTextIsKeptAsideAndReplacedByANewRecord) {
   };
   for (const std::string& text : unreadable) {
     SCOPED_TRACE(text);
-    engine::Context fresh(Quiet());
-    engine::Context::Scope inFresh(fresh);
+    test_support::CurrentContext fresh;
     RegisterDefaults();
-    fresh.GetPrefs().SetString("SaveData", text);
+    fresh->GetPrefs().SetString("SaveData", text);
 
     engine::testing::LogCapture logs;
     SaveData& record = SaveDataManager::SaveData();
     EXPECT_EQ(record.Item1ID().itemID, "weapon_a");
-    EXPECT_EQ(fresh.GetPrefs().GetString(std::string(SaveDataManager::BackupPrefKey)), text);
+    EXPECT_EQ(fresh->GetPrefs().GetString(std::string(SaveDataManager::BackupPrefKey)), text);
     EXPECT_EQ(logs.Count(engine::LogLevel::Warning), 1);
 
-    fresh.SendApplicationPause(true);
-    EXPECT_EQ(fresh.GetPrefs().GetString("SaveData"), kNewRecordText);
-    EXPECT_EQ(fresh.GetPrefs().GetString(std::string(SaveDataManager::BackupPrefKey)), text);
+    fresh->SendApplicationPause(true);
+    EXPECT_EQ(fresh->GetPrefs().GetString("SaveData"), kNewRecordText);
+    EXPECT_EQ(fresh->GetPrefs().GetString(std::string(SaveDataManager::BackupPrefKey)), text);
   }
 }
 
@@ -182,13 +170,12 @@ TEST_F(SaveDataTest, EveryUnreadableTextKeptAsideStaysKept) {
   EXPECT_TRUE(logs.Contains(engine::LogLevel::Warning, backup + ".2"));
 
   // The same text found again (no save came between two runs) is not kept twice.
-  engine::Context next(Quiet());
-  engine::Context::Scope inNext(next);
-  next.GetPrefs().SetString(backup, "first bad");
-  next.GetPrefs().SetString("SaveData", "first bad");
+  test_support::CurrentContext next;
+  next->GetPrefs().SetString(backup, "first bad");
+  next->GetPrefs().SetString("SaveData", "first bad");
   SaveDataManager::SaveData();
-  EXPECT_EQ(next.GetPrefs().GetString(backup), "first bad");
-  EXPECT_FALSE(next.GetPrefs().HasKey(backup + ".1"));
+  EXPECT_EQ(next->GetPrefs().GetString(backup), "first bad");
+  EXPECT_FALSE(next->GetPrefs().HasKey(backup + ".1"));
 }
 
 TEST_F(SaveDataTest, AChangeHandlerThatReadsTheRecordDuringTheFirstLoadDoesNotLoadAgain) {
@@ -271,7 +258,7 @@ TEST_F(SaveDataTest, TheManagerIsMadeOnFirstUseAndSurvivesSceneLoads) {
   EXPECT_EQ(manager, SaveDataManager::Instance());
 
   engine::SceneManager::LoadScene(sceneIndex);
-  ctx.Frame(0.02f);
+  Step();
   EXPECT_TRUE(static_cast<bool>(manager));
   EXPECT_EQ(manager, SaveDataManager::Instance());
 }
@@ -283,13 +270,12 @@ TEST(SaveDataPersistence, AFailedSaveAtQuitIsReportedOnce) {
   std::filesystem::create_directories(base);
   { std::ofstream(base / "file") << "a file where the data folder should be"; }
   {
-    engine::Context ctx(Quiet(base / "file" / "data"));
-    engine::Context::Scope s(ctx);
+    test_support::CurrentContext run(test_support::Quiet(base / "file" / "data"));
     SaveDataManager::SaveData().gems = 3;
     engine::testing::LogCapture logs;
-    ctx.Quit();
+    run->Quit();
     EXPECT_EQ(logs.Count(engine::LogLevel::Error), 1);
-    EXPECT_TRUE(ctx.GetPrefs().HasUnsavedChanges());
+    EXPECT_TRUE(run->GetPrefs().HasUnsavedChanges());
   }
   std::filesystem::remove_all(base);
 }
@@ -299,21 +285,18 @@ TEST(SaveDataPersistence, ChangesReachDiskAtQuitAndAreLostOnAnAbruptEnd) {
       std::filesystem::temp_directory_path() / ("save_data_test_" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   {
-    engine::Context first(Quiet(dir));
-    engine::Context::Scope s(first);
+    test_support::CurrentContext first(test_support::Quiet(dir));
     SaveDataManager::SaveData().gems = 10;
-    first.Quit();
+    first->Quit();
   }
   {
-    engine::Context second(Quiet(dir));
-    engine::Context::Scope s(second);
+    test_support::CurrentContext second(test_support::Quiet(dir));
     EXPECT_EQ(SaveDataManager::SaveData().gems, 10);
     // No focus, pause or quit notice before the end.
     SaveDataManager::SaveData().gems = 11;
   }
   {
-    engine::Context third(Quiet(dir));
-    engine::Context::Scope s(third);
+    test_support::CurrentContext third(test_support::Quiet(dir));
     EXPECT_EQ(SaveDataManager::SaveData().gems, 10);
   }
   std::filesystem::remove_all(dir);

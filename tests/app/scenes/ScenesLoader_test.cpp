@@ -11,13 +11,12 @@
 #include "app/scenes/SceneType.h"
 #include "app/scenes/ScenesDataScriptables.h"
 #include "app/scenes/ScenesLoaderManager.h"
-#include "engine/core/Context.h"
 #include "engine/core/FindObjects.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/testing/LogCapture.h"
-#include "engine/core/testing/QuietOptions.h"
+#include "tests/support/ContextFixture.h"
 
 namespace scenes_loader_test {
 
@@ -25,7 +24,7 @@ using engine::GameObject;
 using engine::SceneManager;
 
 // Boot 0, Core 1, Other 2, Menu 3 (UI), Map1 4 and Map2 5 (GamePlay).
-class ScenesLoaderTest : public ::testing::Test {
+class ScenesLoaderTest : public test_support::ContextFixture {
  protected:
   ScenesLoaderTest() {
     Add("Scenes/Boot.scene", SceneType::Boot, [this] {
@@ -65,14 +64,11 @@ class ScenesLoaderTest : public ::testing::Test {
     return n;
   }
   std::size_t BarEntries() { return ProgressBarController::Instance()->Progresses().size(); }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) ctx.Frame(0.02f);
-  }
   // Boot, then the first load as the boot manager makes it, until the menu has arrived.
   void BootToMenu() {
     ctx.Boot(0);
     Loader()->FirstLoadForTheScenes();
-    Frames(3);
+    Step(3);
     ASSERT_EQ(CopiesLoaded("Menu"), 1);
     announced.clear();
     changes.clear();
@@ -80,8 +76,6 @@ class ScenesLoaderTest : public ::testing::Test {
 
   bool loaderInBoot = true;
   bool loaderInMaps = false;
-  engine::Context ctx{engine::testing::QuietOptions()};
-  engine::Context::Scope scope{ctx};
   std::vector<SceneData> rows_;
   std::vector<SceneType> announced;
   std::vector<std::pair<GameState, GameState>> changes;
@@ -102,13 +96,13 @@ TEST_F(ScenesLoaderTest, FirstLoadBringsTheBaseScenesAtOnceAndTheMenuInTheBackgr
   Loader()->FirstLoadForTheScenes();
   EXPECT_EQ(BarEntries(), 1u);
 
-  Frames(1);
+  Step(1);
   EXPECT_TRUE(Loader()->IsScenesLoaded());
   EXPECT_FALSE(Loader()->IsLoaded(3));
   EXPECT_TRUE(Loader()->IsLoading(3));
   EXPECT_EQ(GameManager::Instance()->GameState(), GameState::Loading);
 
-  Frames(2);
+  Step(2);
   EXPECT_EQ(Flags(), (std::vector<bool>{true, true, true, true, false, false}));
   std::vector<std::string> loads;
   for (const auto& line : log.Lines()) {
@@ -127,7 +121,7 @@ TEST_F(ScenesLoaderTest, NothingHappensWhenEverySceneIsAlreadyThere) {
   const std::size_t entries = BarEntries();
   engine::testing::LogCapture log;
   Loader()->FirstLoadForTheScenes();
-  Frames(3);
+  Step(3);
   EXPECT_FALSE(log.Contains(engine::LogLevel::Info, "Loading scene: "));
   EXPECT_FALSE(log.Contains(engine::LogLevel::Info, "Unloaded scene: "));
   EXPECT_EQ(BarEntries(), entries);
@@ -137,12 +131,12 @@ TEST_F(ScenesLoaderTest, ALoaderMadeBesideAGameplaySceneLoadsTheBaseScenesButNoM
   loaderInBoot = false;
   ctx.Boot(0);
   SceneManager::LoadScene(5, engine::LoadSceneMode::Additive);
-  Frames(1);
+  Step(1);
   GameObject::Create("ScenesLoaderManager")->AddComponent<ScenesLoaderManager>();
   EXPECT_EQ(Flags(), (std::vector<bool>{true, false, false, false, false, true}));
 
   Loader()->FirstLoadForTheScenes();
-  Frames(3);
+  Step(3);
   EXPECT_EQ(Flags(), (std::vector<bool>{true, true, true, false, false, true}));
   EXPECT_EQ(CopiesLoaded("Menu"), 0);
 }
@@ -150,7 +144,7 @@ TEST_F(ScenesLoaderTest, ALoaderMadeBesideAGameplaySceneLoadsTheBaseScenesButNoM
 TEST_F(ScenesLoaderTest, AGameStartedInsideAMapGetsItsBaseScenesAndNoMenu) {
   loaderInMaps = true;
   ctx.Boot(4);
-  Frames(4);
+  Step(4);
   EXPECT_EQ(Flags(), (std::vector<bool>{true, true, true, false, true, false}));
   EXPECT_EQ(CopiesLoaded("Menu"), 0);
   EXPECT_EQ(GameManager::Instance()->GameState(), GameState::GamePlay);
@@ -166,7 +160,7 @@ TEST_F(ScenesLoaderTest, SwappingMenuAndMapAnnouncesTheKindOfTheLivingManager) {
   EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "Unloaded scene: Menu"));
   // Asked again while it loads, and after it arrived: nothing more.
   EXPECT_FALSE(Loader()->LoadGamePlaySceneAsync(0));
-  Frames(3);
+  Step(3);
   ASSERT_TRUE(op->isDone());
   EXPECT_FALSE(Loader()->LoadGamePlaySceneAsync(0));
   EXPECT_EQ(CopiesLoaded("Map1"), 1);
@@ -180,7 +174,7 @@ TEST_F(ScenesLoaderTest, SwappingMenuAndMapAnnouncesTheKindOfTheLivingManager) {
 
   announced.clear();
   Loader()->GetMainMenuScene();
-  Frames(3);
+  Step(3);
   EXPECT_EQ(CopiesLoaded("Map1"), 0);
   EXPECT_EQ(CopiesLoaded("Menu"), 1);
   EXPECT_EQ(SceneManager::GetActiveScene().name(), "Menu");
@@ -190,7 +184,7 @@ TEST_F(ScenesLoaderTest, SwappingMenuAndMapAnnouncesTheKindOfTheLivingManager) {
 TEST_F(ScenesLoaderTest, AMapArrivingWhileTheMenuLivesFlipsTheStateThreeTimes) {
   BootToMenu();
   SceneManager::LoadSceneAsync(4, engine::LoadSceneMode::Additive);
-  Frames(3);
+  Step(3);
   EXPECT_EQ(announced, (std::vector<SceneType>{SceneType::GamePlay, SceneType::UI, SceneType::GamePlay}));
   EXPECT_EQ(changes.size(), 3u);
   EXPECT_EQ(GameManager::Instance()->GameState(), GameState::GamePlay);
@@ -202,7 +196,7 @@ TEST_F(ScenesLoaderTest, ALevelNumberOutsideTheGameplayListIsRefusedWithoutTouch
   EXPECT_FALSE(Loader()->LoadGamePlaySceneAsync(2));
   EXPECT_FALSE(Loader()->LoadGamePlaySceneAsync(-1));
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "level number 2"));
-  Frames(3);
+  Step(3);
   EXPECT_EQ(CopiesLoaded("Menu"), 1);
   EXPECT_FALSE(log.Contains(engine::LogLevel::Info, "Unloaded scene: "));
 }
@@ -213,16 +207,16 @@ TEST_F(ScenesLoaderTest, AScenePastTheTableIsAnnouncedAsOtherAndHasNoFlag) {
   std::vector<SceneType> kinds;
   ScenesLoaderManager::SceneLoaded->Subscribe([&](SceneType t, engine::Scene) { kinds.push_back(t); });
   SceneManager::LoadScene(6, engine::LoadSceneMode::Additive);
-  Frames(1);
+  Step(1);
   EXPECT_EQ(kinds, (std::vector<SceneType>{SceneType::Other}));
   EXPECT_FALSE(Loader()->IsLoaded(6));
   Loader()->SetGamePlaySceneLoaded(6);
   EXPECT_EQ(Flags().size(), 6u);
 }
 
-TEST(ScenesTable, RowsAreSortedByKindInTableOrderAndAMissingTableIsEmpty) {
-  engine::Context ctx{engine::testing::QuietOptions()};
-  engine::Context::Scope scope{ctx};
+using ScenesTable = test_support::ContextFixture;
+
+TEST_F(ScenesTable, RowsAreSortedByKindInTableOrderAndAMissingTableIsEmpty) {
   engine::testing::LogCapture log;
   engine::Ref<ScenesDataScriptables> empty = ScenesDataScriptables::Instance();
   ASSERT_TRUE(empty);
@@ -232,7 +226,7 @@ TEST(ScenesTable, RowsAreSortedByKindInTableOrderAndAMissingTableIsEmpty) {
 
   GameObject::Create("ScenesLoaderManager")->AddComponent<ScenesLoaderManager>();
   ScenesLoaderManager::Instance()->FirstLoadForTheScenes();
-  ctx.Frame(0.02f);
+  Step();
   EXPECT_FALSE(log.Contains(engine::LogLevel::Info, "Loading scene: "));
 
   const auto row = [](const char* path, int index, SceneType type) {

@@ -9,25 +9,21 @@
 #include "app/settings/LootBoxDataObject.h"
 #include "app/settings/WeaponDataObject.h"
 #include "app/time/GlobalTimeManager.h"
-#include "engine/core/Context.h"
 #include "engine/core/testing/LogCapture.h"
-#include "engine/core/testing/QuietOptions.h"
 #include "engine/math/DateTime.h"
 #include "engine/math/TimeSpan.h"
+#include "tests/support/ContextFixture.h"
 
 namespace catalogitems_test {
 
 using engine::DateTime;
 using engine::TimeSpan;
 
-class CatalogItemsTest : public ::testing::Test {
+class CatalogItemsTest : public test_support::ContextFixture {
  protected:
   static DateTime Now() {
     return DateTime::FromFileTimeUtc(GlobalTimeManager::GetServerTimeWithOffset());
   }
-
-  engine::Context ctx{engine::testing::QuietOptions()};
-  engine::Context::Scope scope{ctx};
 };
 
 TEST_F(CatalogItemsTest, ClassTextGivesTheItemClass) {

@@ -14,19 +14,18 @@
 #include "app/settings/ItemIDsWarehouse.h"
 #include "app/settings/ItemsHierarchy.h"
 #include "app/settings/PlayerNamesContainer.h"
-#include "engine/core/Context.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Templates.h"
 #include "engine/core/testing/LogCapture.h"
-#include "engine/core/testing/QuietOptions.h"
 #include "engine/render/Sprite.h"
+#include "tests/support/ContextFixture.h"
 
 namespace containers_test {
 
 using MergeType = ItemsHierarchy::MergeType;
 using ItemType = ItemsHierarchy::ItemType;
 
-class ContainersTest : public ::testing::Test {
+class ContainersTest : public test_support::ContextFixture {
  protected:
 
   ContainersTest() { engine::Resources::Register<InventoryItemsContainer>("InventoryItemsContainer"); }
@@ -41,8 +40,6 @@ class ContainersTest : public ::testing::Test {
   }
   InventoryItemsContainer& Items() { return *InventoryItemsContainer::Instance(); }
 
-  engine::Context ctx{engine::testing::QuietOptions()};
-  engine::Context::Scope scope{ctx};
   int next = 0;
 };
 

@@ -24,15 +24,11 @@
 #include "engine/core/Context.h"
 #include "engine/core/Resources.h"
 #include "engine/core/testing/LogCapture.h"
-#include "engine/core/testing/QuietOptions.h"
+#include "tests/support/ContextFixture.h"
 
 namespace settings_test {
 
-class SettingsTest : public ::testing::Test {
- protected:
-  engine::Context ctx{engine::testing::QuietOptions()};
-  engine::Context::Scope scope{ctx};
-};
+using SettingsTest = test_support::ContextFixture;
 
 // Each Context starts with nothing cached; a miss is looked up again, a hit is kept.
 template<class T>
@@ -40,8 +36,7 @@ void CheckFixedName(std::string_view file, std::string_view menu) {
   SCOPED_TRACE(std::string(file));
   EXPECT_EQ(T::FILE_NAME, file);
   EXPECT_EQ(T::MENU_NAME, menu);
-  engine::Context ctx(engine::testing::QuietOptions());
-  engine::Context::Scope scope(ctx);
+  test_support::CurrentContext run;
   // Another type under the same name is not the asset.
   if constexpr (std::is_same_v<T, CameraSharedSettings>) {
     engine::Resources::Register<GameSharedSettings>(std::string(file));
@@ -57,8 +52,7 @@ void CheckFixedName(std::string_view file, std::string_view menu) {
   EXPECT_TRUE(T::Instance() == first);
 
   // A second Context has its own copy.
-  engine::Context other(engine::testing::QuietOptions());
-  engine::Context::Scope inOther(other);
+  test_support::CurrentContext other;
   EXPECT_TRUE(T::Instance().IsNull());
 }
 

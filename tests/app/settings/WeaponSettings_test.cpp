@@ -7,13 +7,12 @@
 #include "app/settings/WeaponSharedSettings.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Behaviour.h"
-#include "engine/core/Context.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Templates.h"
 #include "engine/core/Time.h"
 #include "engine/core/testing/LogCapture.h"
-#include "engine/core/testing/QuietOptions.h"
+#include "tests/support/ContextFixture.h"
 
 namespace weaponsettings_test {
 
@@ -37,7 +36,7 @@ class FakeBullet : public FakeProjectile {
   void SetMaxReflects(int value) override { MaxReflects = value; }
 };
 
-class WeaponSettingsTest : public ::testing::Test {
+class WeaponSettingsTest : public test_support::ContextFixture {
  protected:
 
   WeaponSettingsTest() {
@@ -76,12 +75,7 @@ class WeaponSettingsTest : public ::testing::Test {
     w.private_bullet_reflect_count = 2.0f;
     return w;
   }
-  void Frames(int n, float dt = 0.5f) {
-    for (int i = 0; i < n; ++i) ctx.Frame(dt);
-  }
 
-  engine::Context ctx{engine::testing::QuietOptions()};
-  engine::Context::Scope scope{ctx};
   engine::Ref<WeaponSharedSettings> settings;
   engine::Ref<FakeBullet> bullet;
 };
@@ -236,7 +230,7 @@ TEST_F(WeaponSettingsTest, TheProjectileValuesAreAppliedAgainFiveSecondsLater) {
 
   // Each fetch schedules its own re-application.
   settings->FetchData(Record());
-  Frames(8, 0.25f);
+  Step(8, 0.25f);
   settings->FetchData(Record());
   const float fromFirst = secondsUntilReapplied();
   EXPECT_GE(fromFirst, 3.0f);

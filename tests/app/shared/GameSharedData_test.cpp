@@ -14,22 +14,17 @@
 #include "app/settings/DefaultValuesContainer.h"
 #include "app/shared/GameSharedData.h"
 #include "app/shared/PlayerSharedData.h"
-#include "engine/core/Context.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Templates.h"
 #include "engine/core/Time.h"
-#include "engine/core/testing/QuietOptions.h"
 #include "services/realtime/RealtimeClient.h"
+#include "tests/support/ContextFixture.h"
 
 namespace game_shared_data_test {
 
-class GameSharedDataTest : public ::testing::Test {
- protected:
-  engine::Context ctx{engine::testing::QuietOptions()};
-  engine::Context::Scope scope{ctx};
-};
+using GameSharedDataTest = test_support::ContextFixture;
 
 TEST(ItemClassParse, RarityTexts) {
   struct Case {
@@ -97,7 +92,7 @@ class FakeRoom : public services::realtime::IRealtimeConnection {
 
 TEST_F(GameSharedDataTest, GetTimeFollowsTheRoomAtEveryReading) {
   engine::Time::SetTimeScale(2.0f);
-  for (int i = 0; i < 5; ++i) ctx.Frame(0.1f);
+  Step(5, 0.1f);
   EXPECT_GT(GameSharedData::GetGameTime(), 0.9f);
   EXPECT_EQ(GameSharedData::GetTime(), engine::Time::time());
   EXPECT_EQ(GameSharedData::GetNetworkTime(), 0.0f);
@@ -140,8 +135,7 @@ TEST_F(GameSharedDataTest, ExperienceFormulaStartsEmptyPerContext) {
   EXPECT_FALSE(GameSharedData::MatchExpFormulaData->has_value());
   *GameSharedData::MatchExpFormulaData = MatchExpFormulaData{100, 20, 5};
   EXPECT_EQ((*GameSharedData::MatchExpFormulaData)->KillsExp, 5);
-  engine::Context other(engine::testing::QuietOptions());
-  engine::Context::Scope inOther(other);
+  test_support::CurrentContext other;
   EXPECT_FALSE(GameSharedData::MatchExpFormulaData->has_value());
 }
 

@@ -10,13 +10,12 @@
 #include "app/statistics/LevelStatistics.h"
 #include "app/statistics/MatchCountStatistics.h"
 #include "app/statistics/StatisticsManager.h"
-#include "engine/core/Context.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/testing/QuietOptions.h"
+#include "tests/support/ContextFixture.h"
 
 namespace {
 
-class StatisticsTest : public ::testing::Test {
+class StatisticsTest : public test_support::ContextFixture {
  protected:
   // The manager's object with both statistics, as the core scene carries it; started by the first frame.
   engine::Ref<StatisticsManager> MakeManager() {
@@ -24,12 +23,10 @@ class StatisticsTest : public ::testing::Test {
     engine::Ref<StatisticsManager> manager = go->AddComponent<StatisticsManager>();
     level = go->AddComponent<LevelStatistics>();
     matches = go->AddComponent<MatchCountStatistics>();
-    ctx.Frame(0.02f);
+    Step();
     return manager;
   }
 
-  engine::Context ctx{engine::testing::QuietOptions()};
-  engine::Context::Scope scope{ctx};
   engine::Ref<LevelStatistics> level;
   engine::Ref<MatchCountStatistics> matches;
 };

@@ -9,14 +9,13 @@
 #include "app/seams/PlayFabAuthBase.h"
 #include "app/time/GameEvents.h"
 #include "app/time/GlobalTimeManager.h"
-#include "engine/core/Context.h"
 #include "engine/core/FindObjects.h"
 #include "engine/core/testing/LogCapture.h"
-#include "engine/core/testing/QuietOptions.h"
 #include "engine/math/DateTime.h"
 #include "engine/net/testing/LoopbackHttpServer.h"
 #include "services/backend/BackendClient.h"
 #include "services/backend/LocalBackendConnection.h"
+#include "tests/support/ContextFixture.h"
 #include "toolkit/net/NetworkManager.h"
 
 namespace server_time_test {
@@ -32,7 +31,7 @@ std::int64_t FileTime(int year, int month, int day, int hour = 0) {
 }
 
 // Web time from a loopback server, the backend from the local seam, and a device clock the test moves.
-class ServerTimeTest : public ::testing::Test {
+class ServerTimeTest : public test_support::ContextFixture {
  protected:
   ServerTimeTest() {
     server.Serve("/page", 200, "<!doctype html><html></html>", "text/html");
@@ -51,7 +50,10 @@ class ServerTimeTest : public ::testing::Test {
       validInsideEvent.push_back(*GlobalTimeManager::serverTimeDownloaded);
     });
   }
-  ~ServerTimeTest() override { engine::testing::WaitForNetworkIdle(ctx); }
+  void TearDown() override {
+    engine::testing::WaitForNetworkIdle(ctx);
+    ContextFixture::TearDown();
+  }
 
   void ServeWebTime(std::int64_t t) {
     server.Serve(kTimePath, 200, R"({"currentFileTime":)" + std::to_string(t) + "}", "application/json");
@@ -72,8 +74,6 @@ class ServerTimeTest : public ::testing::Test {
   std::int64_t device = FileTime(2024, 5, 1);
   std::int64_t webTime = FileTime(2024, 5, 1, 3);
   LoopbackHttpServer server;
-  engine::Context ctx{engine::testing::QuietOptions()};
-  engine::Context::Scope scope{ctx};
   std::vector<bool> states;
   std::vector<bool> validInsideEvent;
 };
