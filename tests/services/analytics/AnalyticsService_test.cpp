@@ -14,18 +14,12 @@
 
 #include "engine/core/Context.h"
 #include "engine/core/testing/LogCapture.h"
+#include "tests/support/CurrentContext.h"
 
 namespace {
 
 using services::analytics::AnalyticsService;
 using services::analytics::ProgressionStatus;
-
-engine::ContextOptions Options(std::filesystem::path dataDir = {}) {
-  engine::ContextOptions o;
-  o.echoLog = false;
-  o.dataDir = std::move(dataDir);
-  return o;
-}
 
 class TempDir {
  public:
@@ -45,8 +39,7 @@ class TempDir {
 TEST(AnalyticsService, EventsAreAppendedOneJsonLineEachToTheDataFolder) {
   TempDir dir;
   {
-    engine::Context ctx{Options(dir.path())};
-    engine::Context::Scope scope{ctx};
+    test_support::CurrentContext run(test_support::Quiet(dir.path()));
     AnalyticsService::SetAllowedCustomDimensions(1, {"Matches-0-5"});
     AnalyticsService::Initialize();
     AnalyticsService::SetCustomDimension(1, "Matches-0-5");
@@ -58,8 +51,7 @@ TEST(AnalyticsService, EventsAreAppendedOneJsonLineEachToTheDataFolder) {
   }
   // A second run appends to the same file.
   {
-    engine::Context ctx{Options(dir.path())};
-    engine::Context::Scope scope{ctx};
+    test_support::CurrentContext run(test_support::Quiet(dir.path()));
     AnalyticsService::DesignEvent("MainMenu:BackToMainMenu");
   }
   const auto lines = AnalyticsService::ReadFile(dir.path() / "analytics.jsonl");
@@ -76,15 +68,14 @@ TEST(AnalyticsService, EventsAreAppendedOneJsonLineEachToTheDataFolder) {
 }
 
 TEST(AnalyticsService, WithoutADataFolderEventsStayInMemoryPerContext) {
-  engine::Context a{Options()};
-  engine::Context b{Options()};
+  test_support::Lockstep clients(2);
   {
-    engine::Context::Scope scope{a};
+    engine::Context::Scope scope{clients[0]};
     EXPECT_FALSE(AnalyticsService::File());
     AnalyticsService::DesignEvent("A:One");
     EXPECT_EQ(AnalyticsService::Events().size(), 1u);
   }
-  engine::Context::Scope scope{b};
+  engine::Context::Scope scope{clients[1]};
   EXPECT_TRUE(AnalyticsService::Events().empty());
 }
 
@@ -95,8 +86,7 @@ TEST(AnalyticsService, ATornLastLineIsEndedBeforeTheNextEvent) {
   std::filesystem::create_directories(dir.path());
   { std::ofstream(file, std::ios::binary) << "{\"kind\":\"design\",\"id\":\"Whole\"}\n{\"kind\":\"design\",\"id\":\"To"; }
   {
-    engine::Context ctx{Options(dir.path())};
-    engine::Context::Scope scope{ctx};
+    test_support::CurrentContext run(test_support::Quiet(dir.path()));
     AnalyticsService::DesignEvent("After:One");
     AnalyticsService::DesignEvent("After:Two");
   }
@@ -111,8 +101,7 @@ TEST(AnalyticsService, ATornLastLineIsEndedBeforeTheNextEvent) {
 TEST(AnalyticsService, AnEventCutShortByAFailedWriteDoesNotSpoilTheNext) {
   TempDir dir;
   const auto file = dir.path() / "analytics.jsonl";
-  engine::Context ctx{Options(dir.path())};
-  engine::Context::Scope scope{ctx};
+  test_support::CurrentContext run(test_support::Quiet(dir.path()));
   AnalyticsService::DesignEvent("Before:Limit");
   const auto size = std::filesystem::file_size(file);
   engine::testing::LogCapture log;
@@ -137,8 +126,7 @@ TEST(AnalyticsService, AnEventCutShortByAFailedWriteDoesNotSpoilTheNext) {
 }
 
 TEST(AnalyticsService, ADimensionOutsideItsAllowedValuesIsRefused) {
-  engine::Context ctx{Options()};
-  engine::Context::Scope scope{ctx};
+  test_support::CurrentContext run;
   AnalyticsService::SetAllowedCustomDimensions(2, {"Level-0-5", "Level-6-10"});
   AnalyticsService::SetCustomDimension(2, "Level-6-10");
   engine::testing::LogCapture log;

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/core/Context.h"
-#include "engine/core/testing/QuietOptions.h"
 #include "services/backend/LocalBackendConnection.h"
+#include "tests/support/ContextFixture.h"
 
 namespace {
 
@@ -28,11 +28,7 @@ void AskTime(Answer& answer) {
                                [&](const BackendError& e) { answer.error = e; });
 }
 
-class BackendSeamTest : public ::testing::Test {
- protected:
-  engine::Context ctx{engine::testing::QuietOptions()};
-  engine::Context::Scope scope{ctx};
-};
+using BackendSeamTest = test_support::ContextFixture;
 
 TEST_F(BackendSeamTest, SignedOutTimeRequestsFailOnALaterFrame) {
   EXPECT_FALSE(BackendClient::IsSignedIn());
@@ -83,8 +79,7 @@ TEST_F(BackendSeamTest, AnInstalledConnectionAnswersUntilItIsRemoved) {
 
   // Each Context has its own connection.
   BackendClient::Local().SignIn({"A", "t", false});
-  engine::Context other{engine::testing::QuietOptions()};
-  engine::Context::Scope inner{other};
+  test_support::CurrentContext other;
   EXPECT_FALSE(BackendClient::IsSignedIn());
 }
 

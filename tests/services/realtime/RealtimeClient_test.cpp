@@ -4,8 +4,8 @@
 
 #include "engine/core/Context.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/testing/QuietOptions.h"
 #include "services/realtime/RealtimeClient.h"
+#include "tests/support/CurrentContext.h"
 
 namespace realtime_client_test {
 
@@ -20,9 +20,8 @@ class Room : public IRealtimeConnection {
 };
 
 TEST(RealtimeClient, OfflineUntilAConnectionIsInstalledPerContext) {
-  engine::Context a(engine::testing::QuietOptions());
-  engine::Context b(engine::testing::QuietOptions());
-  engine::Context::Scope inA(a);
+  test_support::Lockstep clients(2);
+  engine::Context::Scope inA(clients[0]);
   engine::Ref<engine::GameObject> go = engine::GameObject::Create("Character");
 
   EXPECT_FALSE(RealtimeClient::InRoom());
@@ -34,7 +33,7 @@ TEST(RealtimeClient, OfflineUntilAConnectionIsInstalledPerContext) {
   EXPECT_EQ(RealtimeClient::Time(), 12.5);
   EXPECT_FALSE(RealtimeClient::IsMine(*go));
   {
-    engine::Context::Scope inB(b);
+    engine::Context::Scope inB(clients[1]);
     EXPECT_FALSE(RealtimeClient::InRoom());
   }
   RealtimeClient::Install(nullptr);

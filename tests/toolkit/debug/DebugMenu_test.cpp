@@ -10,7 +10,6 @@
 #include "engine/core/Resources.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Templates.h"
-#include "engine/core/testing/QuietOptions.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Dropdown.h"
@@ -18,6 +17,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "tests/support/ContextFixture.h"
 #include "toolkit/debug/DebugControls.h"
 #include "toolkit/debug/DebugManager.h"
 #include "toolkit/debug/DebugManagerActivationListener.h"
@@ -90,7 +90,7 @@ void RegisterDebugAssets(bool withSlider = true) {
   });
 }
 
-class DebugMenuTest : public ::testing::Test {
+class DebugMenuTest : public test_support::ContextFixture {
  protected:
 
   void SetUp() override { Start(true, true); }
@@ -101,7 +101,6 @@ class DebugMenuTest : public ::testing::Test {
     ctx.Boot(0);
   }
 
-  void Frame() { ctx.Frame(0.02f); }
   GameObject& Menu() { return DebugManager::Controller()->gameObject(); }
   static std::vector<std::string> ChildKinds(const engine::Transform& parent) {
     std::vector<std::string> kinds;
@@ -110,9 +109,6 @@ class DebugMenuTest : public ::testing::Test {
     }
     return kinds;
   }
-
-  engine::Context ctx{engine::testing::QuietOptions()};
-  engine::Context::Scope scope{ctx};
 };
 
 TEST_F(DebugMenuTest, CreateAgainReturnsTheSameControlAndResetsItsValue) {
@@ -130,7 +126,7 @@ TEST_F(DebugMenuTest, CreateAgainReturnsTheSameControlAndResetsItsValue) {
   EXPECT_TRUE(DebugManager::DestroyDebug("Freeze Movement"));
   EXPECT_FALSE(DebugManager::GetDebug<bool>("Freeze Movement"));
   EXPECT_FALSE(DebugManager::DestroyDebug("Freeze Movement"));
-  Frame();
+  Step();
   EXPECT_FALSE(first);
   EXPECT_TRUE(DebugManager::Controller()->Controls().empty());
 }
@@ -178,9 +174,9 @@ TEST_F(DebugMenuTest, SceneUnloadDropsEveryControlNotFlaggedToStay) {
   Ref<DebugMenuController> menu = DebugManager::Controller();
 
   engine::SceneManager::LoadScene(1, engine::LoadSceneMode::Additive);
-  Frame();
+  Step();
   engine::SceneManager::UnloadSceneAsync(0);
-  for (int i = 0; i < 3; ++i) Frame();
+  for (int i = 0; i < 3; ++i) Step();
 
   ASSERT_TRUE(menu);
   EXPECT_EQ(DebugManager::Controller(), menu);
@@ -300,17 +296,15 @@ struct GestureCase {
   bool opens;
 };
 
-class DebugGestureTest : public ::testing::TestWithParam<GestureCase> {
+class DebugGestureTest : public test_support::ContextFixture, public ::testing::WithParamInterface<GestureCase> {
  protected:
+  DebugGestureTest() : ContextFixture(Options()) {}
   static engine::ContextOptions Options() {
-    engine::ContextOptions o;
-    o.echoLog = false;
+    engine::ContextOptions o = test_support::Quiet();
     o.platform.isDevelopmentBuild = true;
     o.platform.isMobilePlatform = GetParam().mobile;
     return o;
   }
-  engine::Context ctx{Options()};
-  engine::Context::Scope scope{ctx};
 };
 
 TEST_P(DebugGestureTest, OpensTheMenuOnlyOnItsGesture) {
@@ -325,7 +319,7 @@ TEST_P(DebugGestureTest, OpensTheMenuOnlyOnItsGesture) {
   for (int i = 0; i < c.touches; ++i) input.touchscreen().Begin(i, engine::Vector2{10.0f * i, 10.0f});
   if (c.left) input.mouse().Press(engine::MouseButton::Left);
   if (c.right) input.mouse().Press(engine::MouseButton::Right);
-  ctx.Frame(0.02f);
+  Step();
   EXPECT_EQ(DebugManager::Controller()->gameObject().activeSelf(), c.opens);
 }
 
@@ -340,14 +334,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, DebugGestureTest,
 
 TEST(DebugInitializerTest, ListenerOnlyInDevelopmentBuilds) {
   for (const bool development : {false, true}) {
-    engine::ContextOptions o;
-    o.echoLog = false;
+    engine::ContextOptions o = test_support::Quiet();
     o.platform.isDevelopmentBuild = development;
-    engine::Context ctx(o);
-    engine::Context::Scope scope(ctx);
+    test_support::CurrentContext run(o);
     engine::SceneManager::AddToBuild("Scenes/Main.scene", [](engine::Scene) {});
     engine::SceneManager::AddStartupHook(&DebugManagerInitializer::Initialize);
-    ctx.Boot(0);
+    run->Boot(0);
     Ref<DebugManagerActivationListener> listener = engine::FindObjectOfType<DebugManagerActivationListener>();
     EXPECT_EQ(static_cast<bool>(listener), development);
     if (listener) {

@@ -7,13 +7,12 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSettings.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/core/Context.h"
 #include "engine/core/Destroy.h"
 #include "engine/core/FindObjects.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/testing/LogCapture.h"
-#include "engine/core/testing/QuietOptions.h"
+#include "tests/support/ContextFixture.h"
 #include "toolkit/effects/AudioManager.h"
 
 namespace audiomanager_test {
@@ -22,18 +21,14 @@ using engine::Vector3;
 using HalvernTools::AudioManager;
 using HalvernTools::AudioPlayOptions;
 
-class AudioManagerTest : public ::testing::Test {
+class AudioManagerTest : public test_support::ContextFixture {
  protected:
+  AudioManagerTest() { frameLength = 0.25f; }
   void SetUp() override {
     shot = engine::AudioClip::Create("Shot", 1.0f);
     reload = engine::AudioClip::Create("Reload", 2.0f);
   }
-  void Frames(int n, float dt = 0.25f) {
-    for (int i = 0; i < n; ++i) ctx.Frame(dt);
-  }
 
-  engine::Context ctx{engine::testing::QuietOptions()};
-  engine::Context::Scope scope{ctx};
   engine::Ref<engine::AudioClip> shot;
   engine::Ref<engine::AudioClip> reload;
 };
@@ -52,9 +47,9 @@ TEST_F(AudioManagerTest, DefaultSoundIsStereoAtTheOriginAndLivesForTheClip) {
   // Only a sound with a callback needs the manager object.
   EXPECT_TRUE(engine::FindObjectOfType<AudioManager>(true).IsNull());
 
-  Frames(3);  // 0.75 s
+  Step(3);  // 0.75 s
   EXPECT_TRUE(static_cast<bool>(s));
-  Frames(2);
+  Step(2);
   EXPECT_FALSE(static_cast<bool>(s));
 }
 
@@ -86,10 +81,10 @@ TEST_F(AudioManagerTest, OptionsAreAppliedAndTheCallersRecordIsLeftAlone) {
 
   // The same record for a longer clip gives it its own length.
   engine::Ref<engine::AudioSource> second = AudioManager::Play(reload, options);
-  Frames(6);  // 1.5 s
+  Step(6);  // 1.5 s
   EXPECT_FALSE(static_cast<bool>(first));
   EXPECT_TRUE(static_cast<bool>(second));
-  Frames(3);
+  Step(3);
   EXPECT_FALSE(static_cast<bool>(second));
 }
 
@@ -100,29 +95,29 @@ TEST_F(AudioManagerTest, LoopWithoutLifetimeStaysUntilItsOwnerRemovesIt) {
   engine::Ref<engine::AudioSource> once = AudioManager::Play(reload);
   EXPECT_EQ(AudioManager::GetLoopAudioSources(), (std::vector<engine::Ref<engine::AudioSource>>{loop}));
   EXPECT_EQ(AudioManager::GetNoneLoopAudioSources(), (std::vector<engine::Ref<engine::AudioSource>>{once}));
-  Frames(20);
+  Step(20);
   EXPECT_TRUE(static_cast<bool>(loop));
   EXPECT_TRUE(loop->isPlaying());
   EXPECT_TRUE(AudioManager::GetNoneLoopAudioSources().empty());
   engine::Destroy(loop->gameObject());
-  Frames(1);
+  Step(1);
   EXPECT_TRUE(AudioManager::GetLoopAudioSources().empty());
 }
 
 TEST_F(AudioManagerTest, ScheduledStartOnTheAudioClock) {
-  Frames(2);
+  Step(2);
   AudioPlayOptions options;
   options.startTime = static_cast<float>(engine::AudioSettings::dspTime()) + 2;
   engine::Ref<engine::AudioSource> s = AudioManager::Play(reload, options);
   EXPECT_TRUE(engine::AudioBackend::Current().PlayedClip("Reload").empty());
-  Frames(7);
+  Step(7);
   EXPECT_TRUE(engine::AudioBackend::Current().PlayedClip("Reload").empty());
-  Frames(1);
+  Step(1);
   const auto played = engine::AudioBackend::Current().PlayedClip("Reload");
   ASSERT_EQ(played.size(), 1u);
   EXPECT_DOUBLE_EQ(played[0].dspTime, options.startTime);
   // The lifetime counts from the call: the object is gone before the delayed clip has played out.
-  Frames(1);
+  Step(1);
   EXPECT_FALSE(static_cast<bool>(s));
 }
 
@@ -136,9 +131,9 @@ TEST_F(AudioManagerTest, CallbackRunsOnceAfterTheSoundEndsAndNeverInThePlayFrame
   ASSERT_TRUE(static_cast<bool>(manager));
   EXPECT_EQ(manager->name(), "");
   EXPECT_EQ(manager->gameObject().hideFlags(), engine::HideFlags::HideInHierarchy);
-  Frames(3);
+  Step(3);
   EXPECT_EQ(ended, 0);
-  Frames(2);
+  Step(2);
   EXPECT_EQ(ended, 1);
   EXPECT_TRUE(static_cast<bool>(s));
   EXPECT_TRUE(AudioManager::audioSources().empty());
@@ -148,13 +143,13 @@ TEST_F(AudioManagerTest, CallbackRunsOnceAfterTheSoundEndsAndNeverInThePlayFrame
   engine::Ref<engine::AudioSource> destroyed = AudioManager::Play(reload, options);
   engine::Destroy(destroyed->gameObject());
   EXPECT_EQ(ended, 1);
-  Frames(3);
+  Step(3);
   EXPECT_EQ(ended, 2);
 }
 
 TEST_F(AudioManagerTest, ListKeepsOnlyLiveSounds) {
   for (int i = 0; i < 10; ++i) AudioManager::Play(shot);
-  Frames(5);
+  Step(5);
   AudioManager::Play(shot);
   EXPECT_EQ(AudioManager::audioSources().size(), 1u);
 }
@@ -168,15 +163,15 @@ TEST_F(AudioManagerTest, PitchFollowsTheTimeScaleOnceTheManagerRuns) {
   pitched.pitch = 2;
   pitched.loop = true;
   engine::Ref<engine::AudioSource> b = AudioManager::Play(reload, pitched);
-  Frames(2);
+  Step(2);
   EXPECT_EQ(b->pitch(), 2.0f);
   engine::Time::SetTimeScale(0.5f);
-  Frames(1);
+  Step(1);
   EXPECT_EQ(a->pitch(), 0.5f);
   EXPECT_EQ(b->pitch(), 0.5f);
   // Sounds started later keep their own pitch until the next change.
   engine::Ref<engine::AudioSource> c = AudioManager::Play(shot, pitched);
-  Frames(2);
+  Step(2);
   EXPECT_EQ(c->pitch(), 2.0f);
 }
 

@@ -4,14 +4,13 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/Context.h"
 #include "engine/core/Destroy.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Templates.h"
 #include "engine/core/Time.h"
 #include "engine/core/testing/LogCapture.h"
-#include "engine/core/testing/QuietOptions.h"
+#include "tests/support/ContextFixture.h"
 #include "toolkit/effects/PoolManager.h"
 #include "toolkit/routines/EventManagerTools.h"
 
@@ -46,8 +45,9 @@ class IEffect {
   virtual ~IEffect() = default;
 };
 
-class PoolManagerTest : public ::testing::Test {
+class PoolManagerTest : public test_support::ContextFixture {
  protected:
+  PoolManagerTest() { frameLength = 0.25f; }
   void SetUp() override {
     engine::Templates::Register("Effects/Spark", [](engine::GameObject& root) { root.AddComponent<Spark>(); });
     engine::SceneManager::AddToBuild("Scenes/Arena.scene", [](engine::Scene) {});
@@ -55,9 +55,6 @@ class PoolManagerTest : public ::testing::Test {
     ctx.Boot(0);
     spark = engine::Templates::Get("Effects/Spark");
     ASSERT_TRUE(static_cast<bool>(spark));
-  }
-  void Frames(int n, float dt = 0.25f) {
-    for (int i = 0; i < n; ++i) ctx.Frame(dt);
   }
   engine::Ref<Spark> Create(const Vector3& at = Vector3()) {
     return PoolManager::Create<Spark>(spark, at, Quaternion::identity());
@@ -67,8 +64,6 @@ class PoolManagerTest : public ::testing::Test {
     return it == PoolManager::gameObjects().end() ? std::vector<engine::Ref<engine::GameObject>>() : it->second;
   }
 
-  engine::Context ctx{engine::testing::QuietOptions()};
-  engine::Context::Scope scope{ctx};
   engine::Ref<engine::GameObject> spark;
 };
 
@@ -113,7 +108,7 @@ TEST_F(PoolManagerTest, DestroyedCopiesAreCleanedWithOneWarning) {
   engine::Ref<Spark> kept = Create();
   PoolManager::Remove(kept);
   engine::Destroy(doomed->gameObject());
-  Frames(1);
+  Step(1);
   EXPECT_EQ(Create(), kept);
   EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1);
   EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Object not removed properly from pool manager"));
@@ -132,7 +127,7 @@ TEST_F(PoolManagerTest, SceneLoadTakesHandedOutCopiesOutOfThePoolWithOneHandler)
 
   engine::Ref<Spark> old = made.front();
   engine::SceneManager::LoadScene(1, engine::LoadSceneMode::Additive);
-  Frames(1);
+  Step(1);
   EXPECT_TRUE(Pooled().empty());
   ASSERT_TRUE(static_cast<bool>(old));
   engine::Ref<Spark> fresh = Create();
@@ -150,12 +145,12 @@ TEST_F(PoolManagerTest, DelayedRemoval) {
   PoolManager::Remove(selfOff, 2);
   PoolManager::Remove(timed->gameObject(), 1);
   EXPECT_EQ(*HalvernTools::EventManagerTools::entriesCount, 2);
-  Frames(4);  // game time 0.75 at the last step
+  Step(4);  // game time 0.75 at the last step
   EXPECT_TRUE(timed->gameObject().activeSelf());
   selfOff->gameObject().SetActive(false);
-  Frames(1);
+  Step(1);
   EXPECT_EQ(*HalvernTools::EventManagerTools::entriesCount, 1);
-  Frames(1);  // game time 1.25 > 1
+  Step(1);  // game time 1.25 > 1
   EXPECT_FALSE(timed->gameObject().activeSelf());
   EXPECT_EQ(*HalvernTools::EventManagerTools::entriesCount, 0);
 
@@ -163,7 +158,7 @@ TEST_F(PoolManagerTest, DelayedRemoval) {
   engine::Time::SetTimeScale(0);
   engine::Ref<Spark> frozen = Create();
   PoolManager::Remove(frozen, 0.5f);
-  Frames(20);
+  Step(20);
   EXPECT_TRUE(frozen->gameObject().activeSelf());
 
   PoolManager::Remove(frozen, 0);

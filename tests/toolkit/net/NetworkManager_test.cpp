@@ -15,10 +15,10 @@
 #include "engine/core/FindObjects.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/testing/LogCapture.h"
-#include "engine/core/testing/QuietOptions.h"
 #include "engine/math/DateTime.h"
 #include "engine/net/testing/HeldResolver.h"
 #include "engine/net/testing/LoopbackHttpServer.h"
+#include "tests/support/ContextFixture.h"
 
 namespace {
 
@@ -38,9 +38,10 @@ const std::string kPage =
 
 std::int64_t FileTimeNow() { return engine::DateTime::UtcNow().ToFileTimeUtc(); }
 
-class NetworkManagerTest : public ::testing::Test {
+class NetworkManagerTest : public test_support::ContextFixture {
  protected:
   NetworkManagerTest() {
+    frameLength = 1.0f / 60;
     server.Serve("/page", 200, kPage, "text/html");
     server.Start();
     HalvernTools::NetworkSettings& s = NetworkManager::Settings();
@@ -52,23 +53,23 @@ class NetworkManagerTest : public ::testing::Test {
     // Only CheckNow() starts a later check.
     s.checkIntervalMs = 3'600'000;
   }
-  ~NetworkManagerTest() override { gate.Open(); }
-
-  void Frame() { ctx.Frame(1.0f / 60); }
+  // Held answers are let go before the Context ends.
+  void TearDown() override {
+    gate.Open();
+    ContextFixture::TearDown();
+  }
 
   // Steps frames until `done`, letting each frame's requests answer first.
   bool FramesUntil(const std::function<bool()>& done, int maxFrames = 20) {
     for (int i = 0; i < maxFrames && !done(); ++i) {
       if (!engine::testing::WaitForNetworkIdle(ctx)) return false;
-      Frame();
+      Step();
     }
     return done();
   }
 
   Gate gate;
   LoopbackHttpServer server;
-  engine::Context ctx{engine::testing::QuietOptions()};
-  engine::Context::Scope scope{ctx};
 };
 
 TEST_F(NetworkManagerTest, MonitorIsMadeOnFirstUseAndNotBySubscribing) {
@@ -180,21 +181,21 @@ TEST_F(NetworkManagerTest, StateChangesArePublishedOnTheMainThreadOncePerChange)
     threads.push_back(std::this_thread::get_id());
   });
   engine::Ref<NetworkManager> monitor = NetworkManager::Instance();
-  Frame();  // starts the checker
+  Step();  // starts the checker
   ASSERT_TRUE(monitor->IsCheckerRunning());
   ASSERT_TRUE(monitor->WaitForChecks(1, 30s));
   EXPECT_EQ(monitor->internetConnected(), InternetState::No);
   EXPECT_TRUE(raised.empty()) << "the thread's result waits for the main thread";
-  Frame();
+  Step();
   EXPECT_EQ(raised, (std::vector<bool>{false}));
   EXPECT_FALSE(NetworkManager::IsInternetConnected());
-  Frame();
+  Step();
   EXPECT_EQ(raised.size(), 1u) << "once per change";
 
   server.Serve("/page", 200, kPage, "text/html");
   monitor->CheckNow();
   ASSERT_TRUE(monitor->WaitForChecks(2, 30s));
-  Frame();
+  Step();
   EXPECT_EQ(raised, (std::vector<bool>{false, true}));
   EXPECT_TRUE(NetworkManager::IsInternetConnected());
 
@@ -202,7 +203,7 @@ TEST_F(NetworkManagerTest, StateChangesArePublishedOnTheMainThreadOncePerChange)
   server.Serve("/page", 299, kPage, "text/html");
   monitor->CheckNow();
   ASSERT_TRUE(monitor->WaitForChecks(3, 30s));
-  Frame();
+  Step();
   EXPECT_EQ(raised, (std::vector<bool>{false, true, false}));
   for (const auto& id : threads) EXPECT_EQ(id, std::this_thread::get_id());
 }
@@ -211,10 +212,10 @@ TEST_F(NetworkManagerTest, FirstResultOfYesRaisesNothing) {
   std::vector<bool> raised;
   NetworkManager::OnNetworkStateChange().Subscribe([&](bool v) { raised.push_back(v); });
   engine::Ref<NetworkManager> monitor = NetworkManager::Instance();
-  Frame();
+  Step();
   ASSERT_TRUE(monitor->WaitForChecks(1, 30s));
   EXPECT_EQ(monitor->internetConnected(), InternetState::Yes);
-  Frame();
+  Step();
   EXPECT_TRUE(raised.empty());
   EXPECT_TRUE(NetworkManager::IsInternetConnected());
 }
@@ -239,7 +240,7 @@ TEST_F(NetworkManagerTest, CheckerStopsCleanlyAtQuitEvenMidRequest) {
     return LoopbackResponse{200, kPage};
   });
   engine::Ref<NetworkManager> monitor = NetworkManager::Instance();
-  Frame();
+  Step();
   ASSERT_TRUE(gate.WaitForWaiters(1));  // the check is held by the server
   ASSERT_TRUE(monitor->IsCheckerRunning());
   ctx.Quit();  // the held request is aborted; the thread is joined
@@ -252,8 +253,7 @@ TEST_F(NetworkManagerTest, CheckerStopsCleanlyAtQuitEvenMidRequest) {
 TEST(NetworkManagerQuitTest, QuitAndTeardownDuringNameLookupsReturnAtOnce) {
   engine::testing::HeldResolver held;
   {
-    engine::Context ctx(engine::testing::QuietOptions());
-    engine::Context::Scope scope(ctx);
+    test_support::CurrentContext run;
     HalvernTools::NetworkSettings& s = NetworkManager::Settings();
     s.internetCheckUrl = "http://check.test/";
     s.timeServiceUrl = std::string("http://time.test") + kTimePath;
@@ -265,10 +265,10 @@ TEST(NetworkManagerQuitTest, QuitAndTeardownDuringNameLookupsReturnAtOnce) {
     engine::Ref<NetworkManager> monitor = NetworkManager::Instance();
     bool answered = false;
     NetworkManager::GetServerTime([&](TimeData) { answered = true; });
-    ctx.Frame(1.0f / 60);  // starts the checker and the ping
+    run.Step(1, 1.0f / 60);  // starts the checker and the ping
     ASSERT_TRUE(held.WaitForAsked(3)) << "the page check, the time request and the ping are looking up their hosts";
 
-    ctx.Quit();
+    run->Quit();
     EXPECT_FALSE(monitor->IsCheckerRunning());
     EXPECT_EQ(held.answered(), 0) << "the quit returned without the resolver's answers";
     EXPECT_FALSE(answered);

@@ -5,12 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Context.h"
 #include "engine/core/FindObjects.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/testing/LogCapture.h"
-#include "engine/core/testing/QuietOptions.h"
+#include "tests/support/ContextFixture.h"
 #include "toolkit/routines/EventManagerTools.h"
 
 namespace eventmanagertools_test {
@@ -18,11 +17,9 @@ namespace eventmanagertools_test {
 using HalvernTools::EventManagerTools;
 using HalvernTools::EventTimeMode;
 
-class EventManagerToolsTest : public ::testing::Test {
+class EventManagerToolsTest : public test_support::ContextFixture {
  protected:
-  void Frames(int n, float dt = 0.25f) {
-    for (int i = 0; i < n; ++i) ctx.Frame(dt);
-  }
+  EventManagerToolsTest() { frameLength = 0.25f; }
   // Records "name@frame".
   std::function<void()> Mark(std::string name) {
     return [this, name] { marks.push_back(name + "@" + std::to_string(engine::Time::frameCount())); };
@@ -33,8 +30,6 @@ class EventManagerToolsTest : public ::testing::Test {
     return e;
   }
 
-  engine::Context ctx{engine::testing::QuietOptions()};
-  engine::Context::Scope scope{ctx};
   std::vector<std::string> marks;
 };
 
@@ -51,7 +46,7 @@ TEST_F(EventManagerToolsTest, FrameDelaysAndReverseStartOrder) {
   Start(now);
   Start(later);
   EXPECT_EQ(*EventManagerTools::entriesCount, 3);
-  Frames(3);
+  Step(3);
   EXPECT_EQ(marks, (std::vector<std::string>{"zero-later@1", "zero@1", "default@2"}));
   EXPECT_EQ(*EventManagerTools::entriesCount, 0);
 
@@ -61,15 +56,15 @@ TEST_F(EventManagerToolsTest, FrameDelaysAndReverseStartOrder) {
 }
 
 TEST_F(EventManagerToolsTest, TimeDelayNeedsGameTimeStrictlyAboveTheEnd) {
-  Frames(40);  // game time 10
+  Step(40);  // game time 10
   ASSERT_FLOAT_EQ(engine::Time::time(), 10.0f);
   Start(std::make_shared<EventManagerTools::DelayedFramesCallEventEntry>());  // the scheduler copies time 10
-  Frames(1);
+  Step(1);
   auto entry = std::make_shared<EventManagerTools::DelayedTimeCallEventEntry>();
   entry->waitForSeconds = 2;
   entry->methodToCall = [&] { marks.push_back(std::to_string(engine::Time::time())); };
   Start(entry);
-  Frames(12);
+  Step(12);
   EXPECT_EQ(marks, (std::vector<std::string>{std::to_string(12.25f)}));
 }
 
@@ -80,7 +75,7 @@ TEST_F(EventManagerToolsTest, UnscaledTimeDelayNeverFiresAtScaleZero) {
   entry->waitForSeconds = 1;
   entry->methodToCall = Mark("fired");
   Start(entry);
-  Frames(20);
+  Step(20);
   EXPECT_TRUE(marks.empty());
   EXPECT_EQ(*EventManagerTools::entriesCount, 1);
 }
@@ -92,7 +87,7 @@ TEST_F(EventManagerToolsTest, TimerReportsQuartersThenOne) {
   timer->methodToCall = [&](float t) { seen.push_back(t); };
   timer->onFinishCall = Mark("finished");
   Start(timer);
-  Frames(6);
+  Step(6);
   EXPECT_EQ(seen, (std::vector<float>{0.25f, 0.5f, 0.75f, 1.0f}));
   EXPECT_EQ(marks, (std::vector<std::string>{"finished@4"}));
 
@@ -107,7 +102,7 @@ TEST_F(EventManagerToolsTest, TimerReportsQuartersThenOne) {
   auto instant = std::make_shared<EventManagerTools::Timer_DeltaTimeEventEntry>();
   instant->methodToCall = [&](float t) { seen.push_back(-t); };
   Start(instant);
-  Frames(3);
+  Step(3);
   EXPECT_EQ(seen, (std::vector<float>{-1.0f, 0.5f, 1.0f}));
 }
 
@@ -126,7 +121,7 @@ TEST_F(EventManagerToolsTest, FailingEntriesAreDroppedWithALogAndTheRestStillRun
   noPredicate->methodToCall = Mark("never");
   Start(noPredicate);
 
-  Frames(2);
+  Step(2);
   EXPECT_EQ(marks, (std::vector<std::string>{"older@1", "older@2"}));
   EXPECT_EQ(*EventManagerTools::entriesCount, 1);
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 2);
@@ -141,11 +136,11 @@ TEST_F(EventManagerToolsTest, LoopsAsSpecified) {
   threshold->waitForSeconds = 0.5f;
   threshold->methodToCall = Mark("tick");
   threshold->onFinishCall = Mark("tick-end");
-  Frames(4);  // game time 1
+  Step(4);  // game time 1
   Start(threshold);
-  Frames(9);
+  Step(9);
   stopThreshold = true;
-  Frames(2);
+  Step(2);
   EXPECT_EQ(marks, (std::vector<std::string>{"tick@5", "tick@10", "tick-end@14"}));
 
   // The predicate loop has no per-pass call: onFinishCall runs whenever waitEvery holds, and at the end.
@@ -156,7 +151,7 @@ TEST_F(EventManagerToolsTest, LoopsAsSpecified) {
   predicate->killSwitchPredicate = [&] { return step >= 4; };
   predicate->onFinishCall = Mark("finish");
   Start(predicate);
-  Frames(6);
+  Step(6);
   EXPECT_EQ(marks, (std::vector<std::string>{"finish@17", "finish@19", "finish@20"}));
 }
 
@@ -170,7 +165,7 @@ TEST_F(EventManagerToolsTest, EntryStartedFromACallbackFirstStepsNextFrame) {
     EventManagerTools::StartEvent(inner);
   };
   Start(outer);
-  Frames(2);
+  Step(2);
   EXPECT_EQ(marks, (std::vector<std::string>{"inner@2"}));
 }
 
@@ -183,7 +178,7 @@ TEST_F(EventManagerToolsTest, SchedulerSurvivesSceneLoads) {
   entry->methodToCall = Mark("done");
   Start(entry);
   engine::SceneManager::LoadScene(1);
-  Frames(5);
+  Step(5);
   EXPECT_EQ(marks, (std::vector<std::string>{"done@4"}));
 }
 

@@ -5,12 +5,11 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/Context.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/testing/LogCapture.h"
-#include "engine/core/testing/QuietOptions.h"
+#include "tests/support/ContextFixture.h"
 #include "toolkit/routines/IEnumeratorTools.h"
 
 namespace ienumeratortools_test {
@@ -28,8 +27,9 @@ class OnUpdate : public engine::Behaviour {
   }
 };
 
-class IEnumeratorToolsTest : public ::testing::Test {
+class IEnumeratorToolsTest : public test_support::ContextFixture {
  protected:
+  IEnumeratorToolsTest() { frameLength = 0.25f; }
   void SetUp() override {
     engine::SceneManager::AddToBuild("Scenes/Core.scene", [](engine::Scene) {
       auto holder = engine::GameObject::Create("Holder");
@@ -42,12 +42,6 @@ class IEnumeratorToolsTest : public ::testing::Test {
     tools = IEnumeratorTools::Instance();
     ASSERT_TRUE(static_cast<bool>(tools));
   }
-  void Frames(int n, float dt = 0.25f) {
-    for (int i = 0; i < n; ++i) ctx.Frame(dt);
-  }
-
-  engine::Context ctx{engine::testing::QuietOptions()};
-  engine::Context::Scope scope{ctx};
   engine::Ref<IEnumeratorTools> tools;
 };
 
@@ -56,7 +50,7 @@ TEST_F(IEnumeratorToolsTest, TimerFollowsRealFrameTimeWithEndOfFrameWaits) {
     SCOPED_TRACE(scale);
     engine::Time::SetTimeScale(scale);
     const float dt = 1.0f / 60.0f;
-    Frames(1, dt);
+    Step(1, dt);
     std::vector<float> seen;
     int finishedAfter = -1;
     tools->Timer(
@@ -66,7 +60,7 @@ TEST_F(IEnumeratorToolsTest, TimerFollowsRealFrameTimeWithEndOfFrameWaits) {
     EXPECT_NEAR(seen[0], 1.0f / 180.0f, 1e-6f);
     int frames = 0;
     while (finishedAfter < 0 && frames < 400) {
-      Frames(1, dt);
+      Step(1, dt);
       ++frames;
     }
     EXPECT_NEAR(frames, 180, 1);
@@ -77,15 +71,15 @@ TEST_F(IEnumeratorToolsTest, TimerFollowsRealFrameTimeWithEndOfFrameWaits) {
 }
 
 TEST_F(IEnumeratorToolsTest, TimerAddsOneFramePerPassWhateverTheWait) {
-  Frames(1);
+  Step(1);
   std::vector<float> seen;
   bool finished = false;
   tools->Timer(
       1, [&](float t) { seen.push_back(t); }, engine::WaitForSeconds(1), [&] { finished = true; });
-  Frames(8);  // two seconds: two passes so far, a quarter each
+  Step(8);  // two seconds: two passes so far, a quarter each
   EXPECT_EQ(seen, (std::vector<float>{0.25f, 0.5f}));
   EXPECT_FALSE(finished);
-  Frames(8);
+  Step(8);
   EXPECT_TRUE(finished);
   EXPECT_EQ(seen.back(), 1.0f);
 }
@@ -103,9 +97,9 @@ TEST_F(IEnumeratorToolsTest, StoppedTimerSkipsTheFinishCall) {
   bool finished = false;
   engine::RoutineHandle h = tools->Timer(
       1, [&](float) { ++calls; }, engine::WaitForEndOfFrame(), [&] { finished = true; });
-  Frames(1);
+  Step(1);
   tools->StopRoutine(h);
-  Frames(10);
+  Step(10);
   EXPECT_EQ(calls, 2);
   EXPECT_FALSE(finished);
 }
@@ -120,20 +114,20 @@ TEST_F(IEnumeratorToolsTest, LoopAsksTheKillSwitchBeforeEveryCall) {
   bool stop = false;
   tools->InfinieLoop([&] { ++calls; }, engine::WaitForEndOfFrame(), [&] { return stop; }, [&] { ++finished; });
   EXPECT_EQ(calls, 1);
-  Frames(3);
+  Step(3);
   EXPECT_EQ(calls, 4);
   stop = true;
-  Frames(2);
+  Step(2);
   EXPECT_EQ(calls, 4);
   EXPECT_EQ(finished, 2);
 
   // Without a kill switch it runs until stopped.
   int endless = 0;
   engine::RoutineHandle h = tools->InfinieLoop([&] { ++endless; });
-  Frames(5);
+  Step(5);
   EXPECT_EQ(endless, 6);
   tools->StopRoutine(h);
-  Frames(2);
+  Step(2);
   EXPECT_EQ(endless, 6);
 }
 
@@ -151,13 +145,13 @@ TEST_F(IEnumeratorToolsTest, DelayedCallWaitsOnceByItsDescriptor) {
       {"scaled second", engine::WaitForSeconds(1), 9},
       {"real second", engine::WaitForSecondsRealtime(1), 5},
   };
-  Frames(1);
+  Step(1);
   const int base = engine::Time::frameCount();
   std::vector<int> calledAt(cases.size(), -1);
   for (std::size_t i = 0; i < cases.size(); ++i) {
     tools->DelayedCall([&, i] { calledAt[i] = engine::Time::frameCount() - base; }, cases[i].wait);
   }
-  Frames(12);
+  Step(12);
   for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(calledAt[i], cases[i].expectedFrame) << cases[i].name;
 }
 
@@ -175,7 +169,7 @@ TEST_F(IEnumeratorToolsTest, NumberOfFramesCountsEndOfFrameWaits) {
     tools->NumberOfFrames(record, 1);
     tools->NumberOfFrames(record, 3);
   };
-  Frames(5);
+  Step(5);
   // Started in frame 1: 1 ends at the end of frame 1, 3 at the end of the second frame after it.
   EXPECT_EQ(calledAt, (std::vector<int>{1, 3}));
 }
@@ -188,7 +182,7 @@ TEST_F(IEnumeratorToolsTest, FailingCallbackEndsOnlyItsRoutine) {
     if (++bad == 2) throw std::runtime_error("loop failed");
   });
   tools->InfinieLoop([&] { ++good; });
-  Frames(3);
+  Step(3);
   EXPECT_EQ(bad, 2);
   EXPECT_EQ(good, 4);
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "loop failed"));
@@ -197,10 +191,10 @@ TEST_F(IEnumeratorToolsTest, FailingCallbackEndsOnlyItsRoutine) {
 TEST_F(IEnumeratorToolsTest, ManagerDetachesAndKeepsRoutinesAcrossSceneLoads) {
   int calls = 0;
   tools->InfinieLoop([&] { ++calls; });
-  Frames(1);  // Start has run
+  Step(1);  // Start has run
   EXPECT_TRUE(tools->transform().parent().IsNull());
   engine::SceneManager::LoadScene(1);
-  Frames(3);
+  Step(3);
   EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), "Other");
   ASSERT_TRUE(static_cast<bool>(tools));
   EXPECT_EQ(calls, 5);
@@ -210,7 +204,7 @@ TEST_F(IEnumeratorToolsTest, ManagerDetachesAndKeepsRoutinesAcrossSceneLoads) {
 TEST_F(IEnumeratorToolsTest, SecondManagerIsDestroyed) {
   auto extra = engine::GameObject::Create("Extra");
   extra->AddComponent<IEnumeratorTools>();
-  Frames(1);
+  Step(1);
   EXPECT_FALSE(static_cast<bool>(extra));
   EXPECT_EQ(IEnumeratorTools::Instance(), tools);
 }

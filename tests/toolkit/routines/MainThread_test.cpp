@@ -11,24 +11,21 @@
 #include "engine/core/FindObjects.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/testing/LogCapture.h"
-#include "engine/core/testing/QuietOptions.h"
+#include "tests/support/ContextFixture.h"
 
 namespace {
 
 using HalvernTools::MainThread;
 
-class MainThreadTest : public ::testing::Test {
+class MainThreadTest : public test_support::ContextFixture {
  protected:
-  void Frame() { ctx.Frame(1.0f / 60); }
-
-  engine::Context ctx{engine::testing::QuietOptions()};
-  engine::Context::Scope scope{ctx};
+  MainThreadTest() { frameLength = 1.0f / 60; }
   std::vector<std::string> ran;
 };
 
 TEST_F(MainThreadTest, ActionsWaitForARunnerThenRunInOrderOnTheMainThread) {
   MainThread::QueueOnMainThread([this] { ran.push_back("early"); });
-  Frame();
+  Step();
   EXPECT_TRUE(ran.empty()) << "queuing makes no runner";
   EXPECT_FALSE(engine::FindObjectOfType<MainThread>());
 
@@ -47,7 +44,7 @@ TEST_F(MainThreadTest, ActionsWaitForARunnerThenRunInOrderOnTheMainThread) {
     }
   });
   producer.join();
-  Frame();
+  Step();
   EXPECT_EQ(ran, (std::vector<std::string>{"early", "a", "b", "c"}));
   for (const auto& id : threads) EXPECT_EQ(id, std::this_thread::get_id());
 }
@@ -58,10 +55,10 @@ TEST_F(MainThreadTest, AFailureLogsAndDropsTheRestOfThatFrame) {
   MainThread::QueueOnMainThread([this] { ran.push_back("first"); });
   MainThread::QueueOnMainThread([] { throw std::runtime_error("second failed"); });
   MainThread::QueueOnMainThread([this] { ran.push_back("third"); });
-  Frame();
+  Step();
   EXPECT_EQ(ran, (std::vector<std::string>{"first"}));
   EXPECT_TRUE(logs.Contains(engine::LogLevel::Error, "second failed"));
-  Frame();
+  Step();
   EXPECT_EQ(ran, (std::vector<std::string>{"first"})) << "the third is lost, not put back";
 }
 
@@ -72,9 +69,9 @@ TEST_F(MainThreadTest, AnActionQueuedByAnActionRunsNextFrame) {
     // Re-entrant lock: no dead-lock, and not part of this batch.
     MainThread::QueueOnMainThread(engine::Context::Current(), [this] { ran.push_back("inner"); });
   });
-  Frame();
+  Step();
   EXPECT_EQ(ran, (std::vector<std::string>{"outer"}));
-  Frame();
+  Step();
   EXPECT_EQ(ran, (std::vector<std::string>{"outer", "inner"}));
 }
 

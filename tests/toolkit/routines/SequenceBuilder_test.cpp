@@ -7,12 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Context.h"
 #include "engine/core/FindObjects.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/testing/LogCapture.h"
-#include "engine/core/testing/QuietOptions.h"
+#include "tests/support/ContextFixture.h"
 #include "toolkit/routines/SequenceBuilder.h"
 
 namespace sequencebuilder_test {
@@ -21,19 +20,15 @@ using HalvernTools::SequenceBuilder;
 using HalvernTools::SequencerTools;
 using HalvernTools::TimerIterationMode;
 
-class SequenceBuilderTest : public ::testing::Test {
+class SequenceBuilderTest : public test_support::ContextFixture {
  protected:
+  SequenceBuilderTest() { frameLength = 0.25f; }
   // Frame numbers at which each mark was recorded.
   std::function<void()> Mark(std::string name) {
     return [this, name] { marks.push_back(name + "@" + std::to_string(engine::Time::frameCount())); };
   }
-  void Frames(int n, float dt = 0.25f) {
-    for (int i = 0; i < n; ++i) ctx.Frame(dt);
-  }
   std::size_t Running() const { return SequencerTools::Instance()->sequences().size(); }
 
-  engine::Context ctx{engine::testing::QuietOptions()};
-  engine::Context::Scope scope{ctx};
   std::vector<std::string> marks;
 };
 
@@ -41,7 +36,7 @@ TEST_F(SequenceBuilderTest, StepsRunInTheRunnersNextPassAndTheChainLeaves) {
   SequenceBuilder::Sequence()->Append(Mark("a"))->Append(Mark("b"))->Run();
   EXPECT_TRUE(marks.empty());
   ASSERT_EQ(Running(), 1u);
-  Frames(1);
+  Step(1);
   EXPECT_EQ(marks, (std::vector<std::string>{"a@1", "b@1"}));
   EXPECT_EQ(Running(), 0u);
 
@@ -71,15 +66,14 @@ TEST_F(SequenceBuilderTest, WaitsEndInTheExpectedFrame) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    engine::Context local(engine::testing::QuietOptions());
-    engine::Context::Scope inLocal(local);
+    test_support::CurrentContext local;
     engine::Time::SetTimeScale(c.timeScale);
     int calledAt = 0;
     auto seq = SequenceBuilder::Sequence();
     seq->Append([] {});
     c.wait(seq);
     seq->Append([&] { calledAt = engine::Time::frameCount(); })->Run();
-    for (int i = 0; i < 12; ++i) local.Frame(0.25f);
+    local.Step(12, 0.25f);
     EXPECT_EQ(calledAt, c.expectedFrame);
   }
 }
@@ -87,17 +81,17 @@ TEST_F(SequenceBuilderTest, WaitsEndInTheExpectedFrame) {
 TEST_F(SequenceBuilderTest, ScaledWaitAppliesTheCurrentScaleToAllElapsedRealTime) {
   engine::Time::SetTimeScale(0.5f);
   SequenceBuilder::Sequence()->WaitForSeconds(1)->Append(Mark("done"))->Run();
-  Frames(7);  // 1.5 real seconds: 0.75 at half scale
+  Step(7);  // 1.5 real seconds: 0.75 at half scale
   EXPECT_TRUE(marks.empty());
   engine::Time::SetTimeScale(1);
-  Frames(1);
+  Step(1);
   EXPECT_EQ(marks, (std::vector<std::string>{"done@8"}));
 }
 
 TEST_F(SequenceBuilderTest, TimerReportsZeroRisingValuesAndOneOnce) {
   std::vector<float> seen;
   SequenceBuilder::Sequence()->Timer(0.5f, [&](float t) { seen.push_back(t); })->Append(Mark("after"))->Run();
-  Frames(6, 0.125f);
+  Step(6, 0.125f);
   EXPECT_EQ(seen, (std::vector<float>{0, 0.25f, 0.5f, 0.75f, 1}));
   EXPECT_EQ(marks, (std::vector<std::string>{"after@5"}));
 }
@@ -110,7 +104,7 @@ TEST_F(SequenceBuilderTest, TimerFollowsTheModeClock) {
   SequenceBuilder::Sequence()
       ->Timer(1, [&](float t) { unscaled.push_back(t); }, TimerIterationMode::DeltaUnscaled)
       ->Run();
-  Frames(3, 0.5f);
+  Step(3, 0.5f);
   EXPECT_EQ(scaled, (std::vector<float>{0, 0, 0}));
   EXPECT_EQ(unscaled, (std::vector<float>{0, 0.5f, 1}));
 }
@@ -118,7 +112,7 @@ TEST_F(SequenceBuilderTest, TimerFollowsTheModeClock) {
 TEST_F(SequenceBuilderTest, ZeroDurationTimerReportsOneNotNaN) {
   std::vector<float> seen;
   SequenceBuilder::Sequence()->Timer(0, [&](float t) { seen.push_back(t); })->Append(Mark("after"))->Run();
-  Frames(2);
+  Step(2);
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_FALSE(std::isnan(seen[0]));
   EXPECT_EQ(seen[0], 1.0f);
@@ -133,11 +127,11 @@ TEST_F(SequenceBuilderTest, LastWaitUntilEndsTheChainAtTheTopOfTheNextFrame) {
     return ready;
   });
   seq->Run();
-  Frames(2);
+  Step(2);
   EXPECT_EQ(Running(), 1u);
   ready = true;
   const int before = asked;
-  Frames(1);
+  Step(1);
   EXPECT_EQ(Running(), 0u);
   EXPECT_EQ(asked, before + 1);
   EXPECT_NE(seq->currentRunningEvent(), nullptr);
@@ -149,15 +143,15 @@ TEST_F(SequenceBuilderTest, RunTwiceAdvancesTwicePerFrame) {
   seq->Run();
   seq->Run();
   EXPECT_EQ(Running(), 2u);
-  Frames(1);
+  Step(1);
   EXPECT_EQ(calls, 2);
 }
 
 TEST_F(SequenceBuilderTest, DestroyDuringAWaitStopsTheChain) {
   auto seq = SequenceBuilder::Sequence()->Append(Mark("a"))->WaitForFrames(2)->Append(Mark("b"))->Run();
-  Frames(1);
+  Step(1);
   seq->Destroy();
-  Frames(4);
+  Step(4);
   EXPECT_EQ(marks, (std::vector<std::string>{"a@1"}));
   EXPECT_EQ(Running(), 0u);
   seq->Destroy();  // not registered: ignored
@@ -175,7 +169,7 @@ TEST_F(SequenceBuilderTest, EmptyRunOnlyWarns) {
 TEST_F(SequenceBuilderTest, StepsAddedAfterRunJoinTheQueue) {
   auto seq = SequenceBuilder::Sequence()->Append(Mark("a"))->WaitForFrames(1)->Run();
   seq->Append(Mark("b"));
-  Frames(3);
+  Step(3);
   EXPECT_EQ(marks, (std::vector<std::string>{"a@1", "b@2"}));
 }
 
@@ -185,7 +179,7 @@ TEST_F(SequenceBuilderTest, RunnerWalksLastToFirstAndChainsStartedInThePassWait)
       ->Append(Mark("second"))
       ->Append([this] { SequenceBuilder::Sequence()->Append(Mark("inner"))->Run(); })
       ->Run();
-  Frames(2);
+  Step(2);
   EXPECT_EQ(marks, (std::vector<std::string>{"second@1", "first@1", "inner@2"}));
 }
 
@@ -196,10 +190,10 @@ TEST_F(SequenceBuilderTest, FailingCallbackStopsThePassAndTheChainMovesOn) {
       ->Append([] { throw std::runtime_error("boom"); })
       ->Append(Mark("next"))
       ->Run();
-  Frames(1);
+  Step(1);
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "boom"));
   EXPECT_TRUE(marks.empty());
-  Frames(1);
+  Step(1);
   EXPECT_EQ(marks, (std::vector<std::string>{"next@2", "older@2"}));
 }
 
@@ -213,7 +207,7 @@ TEST_F(SequenceBuilderTest, FailureWhileMovingOnEndsTheChainWithALog) {
       })
       ->Append(Mark("never"))
       ->Run();
-  Frames(3);
+  Step(3);
   EXPECT_TRUE(marks.empty());
   EXPECT_EQ(Running(), 0u);
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);
@@ -226,7 +220,7 @@ TEST_F(SequenceBuilderTest, ChainsKeepRunningAcrossSceneLoads) {
   ctx.Boot(0);
   SequenceBuilder::Sequence()->WaitForFrames(3)->Append(Mark("done"))->Run();
   engine::SceneManager::LoadScene(1);
-  Frames(5);
+  Step(5);
   EXPECT_EQ(marks, (std::vector<std::string>{"done@4"}));
 }
 

@@ -9,6 +9,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/testing/LogCapture.h"
 #include "engine/core/testing/QuietOptions.h"
+#include "tests/support/ContextFixture.h"
 #include "toolkit/singletons/MonoSingleton.h"
 #include "toolkit/singletons/ResourcesTools.h"
 #include "toolkit/singletons/Singleton.h"
@@ -79,15 +80,10 @@ class Marker : public engine::Behaviour {
   Marker() = default;
 };
 
-class SingletonsTest : public ::testing::Test {
+class SingletonsTest : public test_support::ContextFixture {
  protected:
-  SingletonsTest() { counts = {}; }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) ctx.Frame(0.1f);
-  }
-
-  engine::Context ctx{engine::testing::QuietOptions()};
-  engine::Context::Scope scope{ctx};
+  SingletonsTest() {
+    frameLength = 0.1f; counts = {}; }
 };
 
 TEST_F(SingletonsTest, MonoSingletonDuplicateLosesItsObjectAndRunsNoWork) {
@@ -100,7 +96,7 @@ TEST_F(SingletonsTest, MonoSingletonDuplicateLosesItsObjectAndRunsNoWork) {
   EXPECT_EQ(Manager::Instance()->name(), "First");
   // The duplicate lives to the end of the frame, but neither its creation work nor its callbacks run.
   EXPECT_TRUE(static_cast<bool>(second));
-  Frames(1);
+  Step(1);
   EXPECT_FALSE(static_cast<bool>(second));
   EXPECT_EQ(counts.awakes, 1);
   EXPECT_EQ(counts.enables, 1);
@@ -113,7 +109,7 @@ TEST_F(SingletonsTest, MonoSingletonDestroyedClearsAndTheNextRegisters) {
   auto first = engine::GameObject::Create("First");
   first->AddComponent<Manager>();
   engine::Destroy(first);
-  Frames(1);
+  Step(1);
   EXPECT_FALSE(Manager::IsInitialized());
   EXPECT_TRUE(Manager::Instance().IsNull());
   EXPECT_EQ(counts.destroyed, 1);
@@ -141,7 +137,7 @@ TEST_F(SingletonsTest, SingletonBehaviourMadeOnFirstAccess) {
   EXPECT_FALSE(made->_persistent);
   EXPECT_EQ(DataHandler::Instance(), made);
   EXPECT_EQ(DataHandler::I(), made);
-  Frames(2);
+  Step(2);
   EXPECT_EQ(DataHandler::Instance(), made);
 }
 
@@ -160,7 +156,7 @@ TEST_F(SingletonsTest, PersistentSingletonBehaviourBecomesRootAndSurvivesSceneLo
   EXPECT_TRUE(handler->transform().parent().IsNull());
 
   engine::SceneManager::LoadScene(1);
-  Frames(1);
+  Step(1);
   EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), "Second");
   EXPECT_TRUE(static_cast<bool>(handler));
   EXPECT_EQ(DataHandler::Instance(), handler);
@@ -179,11 +175,11 @@ TEST_F(SingletonsTest, SecondSingletonBehaviourTakesOverAndTheOlderDyingLeavesIt
 
   // Both stay; the older one going must not unregister the survivor (which would let a third one be made).
   engine::Destroy(older);
-  Frames(1);
+  Step(1);
   EXPECT_EQ(DataHandler::Instance(), newer);
 
   engine::Destroy(newer);
-  Frames(1);
+  Step(1);
   engine::Ref<DataHandler> fresh = DataHandler::Instance();
   EXPECT_EQ(fresh->name(), "(SingletonBehaviour)Tarnvale.Data.DataHandler");
 }
@@ -214,8 +210,7 @@ TEST_F(SingletonsTest, PlainSingletonsAreLazyPerContextAndQuit) {
 
   Singleton<Lazy>::Instance().value = 7;
   {
-    engine::Context other(engine::testing::QuietOptions());
-    engine::Context::Scope inOther(other);
+    test_support::CurrentContext other;
     EXPECT_EQ(Singleton<Lazy>::Instance().value, 0);
     EXPECT_EQ(Plain::Instance()->value, 0);
   }
@@ -262,7 +257,7 @@ TEST_F(SingletonsTest, ResourcesToolsLoadsByTypeAndName) {
   // A second one goes; the first stays the instance.
   auto again = engine::GameObject::Create("Again");
   again->AddComponent<HalvernTools::ResourcesTools>();
-  Frames(1);
+  Step(1);
   EXPECT_FALSE(static_cast<bool>(again));
   EXPECT_EQ(HalvernTools::ResourcesTools::Instance(), tools);
 }

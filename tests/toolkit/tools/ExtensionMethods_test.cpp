@@ -8,12 +8,10 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/Context.h"
 #include "engine/core/Destroy.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/testing/LogCapture.h"
-#include "engine/core/testing/QuietOptions.h"
 #include "engine/input/Screen.h"
 #include "engine/math/DateTime.h"
 #include "engine/math/TimeSpan.h"
@@ -21,6 +19,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "tests/support/ContextFixture.h"
 #include "toolkit/tools/ExtensionMethods.h"
 
 namespace extensionmethods_test {
@@ -44,21 +43,15 @@ using engine::Vector3;
 using extensionmethods_test::Spot;
 using HalvernTools::ExtensionMethods;
 
-class ExtensionMethodsTest : public ::testing::Test {
+class ExtensionMethodsTest : public test_support::ContextFixture {
  protected:
-  ExtensionMethodsTest() : ctx(engine::testing::QuietOptions()), scope(ctx) {}
+  ExtensionMethodsTest() { frameLength = 0.1f; }
 
   Ref<Spot> SpotAt(const Vector3& p, const std::string& name = "Spot") {
     Ref<GameObject> go = GameObject::Create(name);
     go->transform().SetPosition(p);
     return go->AddComponent<Spot>();
   }
-  void Step(int frames) {
-    for (int i = 0; i < frames; ++i) ctx.Frame(0.1f);
-  }
-
-  engine::Context ctx;
-  engine::Context::Scope scope;
 };
 
 TEST(ExtensionMethodsTextTest, TimerFormat) {

@@ -8,6 +8,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/input/Screen.h"
 #include "engine/render/Camera.h"
+#include "tests/support/CurrentContext.h"
 
 namespace {
 
@@ -16,20 +17,18 @@ using engine::Vector3;
 using HalvernTools::InputTools;
 
 engine::ContextOptions On(const char* platform) {
-  engine::ContextOptions o;
-  o.echoLog = false;
+  engine::ContextOptions o = test_support::Quiet();
   o.platform = engine::PlatformFlags::FromName(platform);
   return o;
 }
 
 TEST(InputToolsTest, DesktopReadsTheMouseWheelAndAxes) {
-  engine::Context ctx(On("linux"));
-  engine::Context::Scope scope(ctx);
+  test_support::CurrentContext run(On("linux"));
   engine::InputSystem& input = engine::InputSystem::Current();
   input.mouse().MoveTo(Vector2(120, 80));
   input.mouse().Press(engine::MouseButton::Left);
   input.keyboard().Press(engine::Key::D);
-  ctx.Frame(0.02f);
+  run.Step();
   EXPECT_EQ(InputTools::mousePosition(), Vector3(120, 80, 0));
   EXPECT_TRUE(InputTools::GetMouseDown());
   EXPECT_TRUE(InputTools::GetMouseHolding());
@@ -39,7 +38,7 @@ TEST(InputToolsTest, DesktopReadsTheMouseWheelAndAxes) {
 
   input.mouse().Release(engine::MouseButton::Left);
   input.mouse().Scroll(Vector2(0, 2));
-  ctx.Frame(0.02f);
+  run.Step();
   EXPECT_TRUE(InputTools::GetMouseUp());
   EXPECT_FALSE(InputTools::GetMouseHolding());
   EXPECT_EQ(InputTools::GetZoom(), -2.0f) << "wheel up zooms negative";
@@ -47,8 +46,7 @@ TEST(InputToolsTest, DesktopReadsTheMouseWheelAndAxes) {
 }
 
 TEST(InputToolsTest, PhoneReadsTheFirstTouchAndThePinch) {
-  engine::Context ctx(On("android"));
-  engine::Context::Scope scope(ctx);
+  test_support::CurrentContext run(On("android"));
   engine::Screen::SetResolution(1000, 500);
   auto& touches = engine::InputSystem::Current().touchscreen();
   EXPECT_EQ(InputTools::mousePosition(), Vector3::zero());
@@ -57,7 +55,7 @@ TEST(InputToolsTest, PhoneReadsTheFirstTouchAndThePinch) {
 
   touches.Begin(1, Vector2(400, 250));
   touches.Begin(2, Vector2(600, 250));
-  ctx.Frame(0.02f);
+  run.Step();
   EXPECT_EQ(InputTools::mousePosition(), Vector3(400, 250, 0));
   EXPECT_TRUE(InputTools::GetMouseDown());
   EXPECT_TRUE(InputTools::GetMouseHolding());
@@ -66,20 +64,19 @@ TEST(InputToolsTest, PhoneReadsTheFirstTouchAndThePinch) {
   // Apart by 10 pixels in all on a 1000-pixel screen.
   touches.Move(1, Vector2(395, 250));
   touches.Move(2, Vector2(605, 250));
-  ctx.Frame(0.02f);
+  run.Step();
   EXPECT_NEAR(InputTools::GetZoom(), -0.01f, 1e-6f);
   EXPECT_FALSE(InputTools::GetMouseDown());
   EXPECT_TRUE(InputTools::GetMouseHolding());
 
   touches.End(1);
-  ctx.Frame(0.02f);
+  run.Step();
   EXPECT_TRUE(InputTools::GetMouseUp());
   EXPECT_FALSE(InputTools::GetMouseHolding());
 }
 
 TEST(InputToolsTest, CameraIsCachedAndLookedUpAgainOnceDestroyed) {
-  engine::Context ctx(On("linux"));
-  engine::Context::Scope scope(ctx);
+  test_support::CurrentContext run(On("linux"));
   EXPECT_FALSE(InputTools::GetCamera());
 
   auto make = [] {

@@ -5,11 +5,10 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/Context.h"
 #include "engine/core/Destroy.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/testing/LogCapture.h"
-#include "engine/core/testing/QuietOptions.h"
+#include "tests/support/ContextFixture.h"
 #include "toolkit/tools/TransformTools.h"
 
 namespace transformtools_test {
@@ -38,9 +37,9 @@ std::vector<std::string> Names(const std::vector<Ref<T>>& found) {
 // Character
 //   Hand > Weapon > (Muzzle, Scope)
 //   Gun, BigGun (inactive), Gun_01, Muzzle
-class TransformToolsTest : public ::testing::Test {
+class TransformToolsTest : public test_support::ContextFixture {
  protected:
-  TransformToolsTest() : ctx(engine::testing::QuietOptions()), scope(ctx) {
+  TransformToolsTest() {
     character = Make("Character", nullptr);
     hand = Make("Hand", character);
     weapon = Make("Weapon", hand);
@@ -60,8 +59,6 @@ class TransformToolsTest : public ::testing::Test {
 
   Ref<Transform> Root() const { return character->transform(); }
 
-  engine::Context ctx;
-  engine::Context::Scope scope;
   Ref<GameObject> character, hand, weapon, weaponMuzzle, looseMuzzle;
 };
 

@@ -14,6 +14,7 @@
 #include "engine/core/Context.h"
 #include "engine/math/AnimationCurve.h"
 #include "engine/math/Vector3.h"
+#include "tests/support/CurrentContext.h"
 #include "toolkit/containers/UList.h"
 #include "toolkit/tools/VectorUtili.h"
 #include "toolkit/values/EnumUtility.h"
@@ -81,8 +82,7 @@ TEST(MinMaxTest, IntRange) {
 }
 
 TEST(MinMaxTest, RandomStaysInRange) {
-  engine::Context ctx;
-  engine::Context::Scope scope(ctx);
+  test_support::CurrentContext run;
   bool sawMin = false;
   for (int i = 0; i < 2000; ++i) {
     int v = MinMaxInt(0, 10).Random();
@@ -100,10 +100,9 @@ TEST(PlatformSpecificStringTest, PicksTheTextOfThePlatform) {
   HalvernTools::PlatformSpecificString text("store-a", "store-i");
   for (auto [platform, expected] : {std::pair{"android", "store-a"}, std::pair{"ios", "store-i"},
                                     std::pair{"linux", "store-i"}}) {
-    engine::ContextOptions options;
+    engine::ContextOptions options = test_support::Quiet();
     options.platform = engine::PlatformFlags::FromName(platform);
-    engine::Context ctx(options);
-    engine::Context::Scope scope(ctx);
+    test_support::CurrentContext run(options);
     EXPECT_EQ(text.Value(), expected) << platform;
     EXPECT_EQ(text.ToString(), expected) << platform;
   }

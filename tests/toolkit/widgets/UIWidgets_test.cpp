@@ -6,14 +6,12 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/core/Context.h"
 #include "engine/core/Destroy.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Templates.h"
 #include "engine/core/Time.h"
-#include "engine/core/testing/QuietOptions.h"
 #include "engine/math/Vector3.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -21,6 +19,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "tests/support/ContextFixture.h"
 #include "toolkit/values/LabelOnlyString.h"
 #include "toolkit/widgets/ButtonFeedback.h"
 #include "toolkit/widgets/EventInvoker.h"
@@ -54,15 +53,11 @@ class Counter : public engine::Behaviour {
   void Add() { ++count; }
 };
 
-class UIWidgetsTest : public ::testing::Test {
+class UIWidgetsTest : public test_support::ContextFixture {
  protected:
   void SetUp() override {
     engine::SceneManager::AddToBuild("Scenes/Menu.scene", [](engine::Scene) {});
     ctx.Boot(0);
-  }
-  void Frame() { ctx.Frame(0.02f); }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) Frame();
   }
 
   // A toggle button that writes its events to the log under `tag`.
@@ -79,8 +74,6 @@ class UIWidgetsTest : public ::testing::Test {
   }
   static void Click(const Ref<ToggleButton>& t) { t->GetButtonComponent()->onClick.Invoke(); }
 
-  engine::Context ctx{engine::testing::QuietOptions()};
-  engine::Context::Scope scope{ctx};
   std::vector<std::string> log;
 };
 
@@ -130,7 +123,7 @@ TEST_F(UIWidgetsTest, FreeToggleFlipsAndShowsItsState) {
   t->coloredUIObjects.push_back(ToggleButton::ColoredUIObject{});  // no graphic: skipped
   t->onObjects = {onObject};
   t->offObjects = {offObject};
-  Frame();  // visuals before the first frame
+  Step();  // visuals before the first frame
   EXPECT_FALSE(onObject->activeSelf());
   EXPECT_TRUE(offObject->activeSelf());
   EXPECT_EQ(onGraphic->color, (engine::Color{1.0f, 0.0f, 0.0f, 1.0f}));
@@ -189,7 +182,7 @@ TEST_F(UIWidgetsTest, EventInvokerRaisesAfterTheDelayThenRepeats) {
     invoker->Event.AddListener([&raised] { raised.push_back(engine::Time::timeAsDouble()); });
     go->SetActive(true);
     const double enabledAt = engine::Time::timeAsDouble();
-    Frames(160);  // 3.2 s
+    Step(160);  // 3.2 s
     ASSERT_EQ(raised.size(), c.expected.size()) << "repeat " << c.repeat;
     for (std::size_t i = 0; i < raised.size(); ++i) EXPECT_NEAR(raised[i] - enabledAt, c.expected[i], 0.021);
     engine::DestroyImmediate(go);  // its chain would outlive `raised`
@@ -218,17 +211,17 @@ class EventInvokerTest : public UIWidgetsTest {
 };
 
 TEST_F(EventInvokerTest, RepeatsGoOnWhileDisabledAndAnEnableStartsOneNewChain) {
-  Frames(7);  // up to 0.12 s: raised at 0.1 s
+  Step(7);  // up to 0.12 s: raised at 0.1 s
   ASSERT_EQ(raised, 1);
   invoker->SetEnabled(false);
-  Frames(10);  // up to 0.32 s, disabled: still raised at 0.2 and 0.3 s
+  Step(10);  // up to 0.32 s, disabled: still raised at 0.2 and 0.3 s
   EXPECT_EQ(raised, 3);
 
   // The new chain starts StartDelay after the enable and replaces the old one, which was due at 0.4 s.
   invoker->SetEnabled(true);  // at 0.34 s
-  Frames(4);
+  Step(4);
   EXPECT_EQ(raised, 3);
-  Frames(21);  // up to 0.82 s: 0.44, 0.54, 0.64 and 0.74 s, once each
+  Step(21);  // up to 0.82 s: 0.44, 0.54, 0.64 and 0.74 s, once each
   EXPECT_EQ(raised, 7);
 }
 
@@ -237,7 +230,7 @@ TEST_F(EventInvokerTest, RaisesBeforeItSchedulesTheRepeat) {
   onRaise = [this] {
     if (raised == 2) invoker->RepeatAfter = 0.0f;
   };
-  Frames(50);
+  Step(50);
   EXPECT_EQ(raised, 2);
 }
 
@@ -247,9 +240,9 @@ TEST_F(EventInvokerTest, AnEnableFromAListenerLeavesOneChain) {
     invoker->SetEnabled(false);
     invoker->SetEnabled(true);
   };
-  Frames(7);  // raised at 0.1 s; the listener restarts the chain there
+  Step(7);  // raised at 0.1 s; the listener restarts the chain there
   ASSERT_EQ(raised, 1);
-  Frames(24);  // up to 0.6 s: 0.2 s and every 0.1 s after, once each
+  Step(24);  // up to 0.6 s: 0.2 s and every 0.1 s after, once each
   EXPECT_EQ(raised, 6);
 }
 
@@ -289,7 +282,7 @@ TEST_F(UIWidgetsTest, RefreshLayoutSwitchesTheGroupOffForTheFramesToWait) {
     EXPECT_EQ(refresh->group, layout);
     std::vector<bool> seen{layout->enabled()};
     for (int i = 0; i < 2; ++i) {
-      Frame();
+      Step();
       seen.push_back(layout->enabled());
     }
     EXPECT_EQ(seen, c.enabledAfterFrames) << "frames " << c.framesToWait << " disable " << c.disableAfter;
@@ -298,7 +291,7 @@ TEST_F(UIWidgetsTest, RefreshLayoutSwitchesTheGroupOffForTheFramesToWait) {
   // No layout group: nothing to do, and no failure.
   Ref<RefreshLayoutOnEnable> lone = GameObject::Create("Lone")->AddComponent<RefreshLayoutOnEnable>();
   lone->Refresh();
-  Frame();
+  Step();
   EXPECT_TRUE(lone->group.IsNull());
 }
 
@@ -342,7 +335,7 @@ TEST_F(ButtonFeedbackTest, PressAndReleaseInsideEndsAtRestWithAPunch) {
   engine::EventSystem& events = engine::EventSystem::current();
   EXPECT_EQ(feedback->localScale, (Vector3{2.0f, 2.0f, 2.0f}));
   events.InjectPointerDown(centre);
-  Frames(10);
+  Step(10);
   EXPECT_EQ(Scale(), (Vector3{1.8f, 1.8f, 1.8f}));
 
   events.InjectPointerUp(centre);
@@ -351,7 +344,7 @@ TEST_F(ButtonFeedbackTest, PressAndReleaseInsideEndsAtRestWithAPunch) {
   EXPECT_EQ(Scale(), (Vector3{2.0f, 2.0f, 2.0f}));
   float biggest = 0.0f;
   for (int i = 0; i < 20; ++i) {
-    Frame();
+    Step();
     biggest = std::max(biggest, Scale().x);
     EXPECT_GE(Scale().x, 2.0f - 1e-4f);
   }
@@ -363,12 +356,12 @@ TEST_F(ButtonFeedbackTest, PressAndReleaseInsideEndsAtRestWithAPunch) {
 TEST_F(ButtonFeedbackTest, DraggedOutEasesBackWithoutAPunch) {
   engine::EventSystem& events = engine::EventSystem::current();
   events.InjectPointerDown(centre);
-  Frames(2);
+  Step(2);
   events.InjectPointerMove(centre + engine::Vector2{1000.0f, 0.0f});
   events.InjectPointerUp(centre + engine::Vector2{1000.0f, 0.0f});
   EXPECT_EQ(clicks, 0);
   for (int i = 0; i < 10; ++i) {
-    Frame();
+    Step();
     EXPECT_LE(Scale().x, 2.0f + 1e-4f);
   }
   EXPECT_EQ(Scale(), (Vector3{2.0f, 2.0f, 2.0f}));
@@ -378,9 +371,9 @@ TEST_F(ButtonFeedbackTest, EnableBouncesWhenAsked) {
   feedback->useStartBounceAnimation = true;
   feedback->SetEnabled(false);
   feedback->SetEnabled(true);
-  Frames(3);
+  Step(3);
   EXPECT_GT(Scale().x, 2.0f);
-  Frames(20);
+  Step(20);
   EXPECT_EQ(Scale(), (Vector3{2.0f, 2.0f, 2.0f}));
 }
 

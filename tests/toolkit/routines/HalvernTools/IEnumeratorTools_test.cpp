@@ -6,14 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Context.h"
 #include "engine/core/Destroy.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/testing/LogCapture.h"
-#include "engine/core/testing/QuietOptions.h"
 #include "engine/net/testing/LoopbackHttpServer.h"
 #include "engine/render/Sprite.h"
+#include "tests/support/ContextFixture.h"
 
 namespace {
 
@@ -23,11 +22,7 @@ using HalvernTools::InfiniteLoopOptions;
 using HalvernTools::TimerIteration;
 using HalvernTools::TimerOptions;
 
-class StudioRoutinesTest : public ::testing::Test {
- protected:
-  engine::Context ctx{engine::testing::QuietOptions()};
-  engine::Context::Scope scope{ctx};
-};
+using StudioRoutinesTest = test_support::ContextFixture;
 
 TEST_F(StudioRoutinesTest, RunnerIsFoundInTheScenesOrMadeAndKept) {
   auto placed = engine::GameObject::Create("placed")->AddComponent<IEnumeratorTools>();
@@ -73,7 +68,7 @@ TEST_F(StudioRoutinesTest, TimerClockFollowsItsIteration) {
   real.timerIteration = TimerIteration::UnscaledDeltaTime;
   IEnumeratorTools::Timer(1.0f, [&](float p) { unscaled.push_back(p); }, real);
   IEnumeratorTools::Timer(1.0f, [&](float p) { scaled.push_back(p); });  // game time, by default
-  for (int i = 0; i < 6; ++i) ctx.Frame(0.25f);
+  Step(6, 0.25f);
   ASSERT_FALSE(unscaled.empty());
   EXPECT_EQ(unscaled.front(), 0.0f);
   EXPECT_EQ(unscaled.back(), 1.0f) << "real time runs at time scale 0";
@@ -90,11 +85,11 @@ TEST_F(StudioRoutinesTest, LoopHonoursCallOrderAndKillSwitch) {
   int plain = 0;
   auto handle = IEnumeratorTools::InfiniteLoop([&] { ++plain; });
   EXPECT_EQ(plain, 1);
-  ctx.Frame(0.02f);
-  ctx.Frame(0.02f);
+  Step();
+  Step();
   EXPECT_EQ(plain, 3);
   IEnumeratorTools::Instance()->StopRoutine(handle);
-  ctx.Frame(0.02f);
+  Step();
   EXPECT_EQ(plain, 3);
 
   // After, killed from the start: only the finish.
@@ -116,7 +111,7 @@ TEST_F(StudioRoutinesTest, LoopHonoursCallOrderAndKillSwitch) {
     o.killSwitchPredicate = [&] { return n >= 2; };
     o.onFinishCall = [&] { ++done; };
     IEnumeratorTools::InfiniteLoop([&] { ++n; }, o);
-    for (int i = 0; i < 5; ++i) ctx.Frame(0.02f);
+    Step(5);
     EXPECT_EQ(n, 2);
     EXPECT_EQ(done, 1);
   }
@@ -126,9 +121,9 @@ TEST_F(StudioRoutinesTest, DelayedCallWaitsOnce) {
   int called = 0;
   IEnumeratorTools::DelayedCall([&] { ++called; }, engine::WaitForEndOfFrame());
   EXPECT_EQ(called, 0);
-  ctx.Frame(0.02f);
+  Step();
   EXPECT_EQ(called, 1);
-  ctx.Frame(0.02f);
+  Step();
   EXPECT_EQ(called, 1);
 }
 
@@ -150,7 +145,7 @@ TEST_F(StudioRoutinesTest, DownloadSpriteChecksTheAnswerAndReportsFailure) {
     IEnumeratorTools::DownloadSprite(server.Url(c.path), [&](engine::Ref<engine::Sprite> s) { got = s; });
     ASSERT_TRUE(engine::testing::WaitForNetworkIdle(ctx));
     EXPECT_FALSE(got.has_value());
-    ctx.Frame(0.02f);
+    Step();
     ASSERT_TRUE(got.has_value()) << "the callback hears of the failure";
     EXPECT_TRUE(got->IsNull());
     EXPECT_TRUE(logs.Contains(engine::LogLevel::Warning, c.log));
