@@ -13,22 +13,21 @@
 #include "combat/camera/MainMenuCamerasController.h"
 #include "combat/camera/QVTCameraController.h"
 #include "engine/audio/AudioListener.h"
-#include "engine/core/Context.h"
 #include "engine/core/FindObjects.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Templates.h"
-#include "engine/core/testing/QuietOptions.h"
 #include "engine/input/Screen.h"
 #include "engine/math/Quaternion.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "tests/combat/camera/CameraTestKit.h"
+#include "tests/support/ContextFixture.h"
 #include "toolkit/debug/DebugControls.h"
 #include "toolkit/debug/DebugManager.h"
 #include "toolkit/debug/DebugManagerScriptable.h"
 #include "toolkit/debug/DebugMenuController.h"
-#include "tests/combat/camera/CameraTestKit.h"
 
 namespace camera_test {
 namespace {
@@ -37,9 +36,9 @@ using engine::Quaternion;
 using engine::Ref;
 using engine::Vector3;
 
-class CameraToolsTest : public ::testing::Test {
+class CameraToolsTest : public test_support::ContextFixture {
  protected:
-  static constexpr float kStep = 0.02f;
+  static constexpr float kStep = test_support::kFixedStep;
 
   CameraToolsTest() {
     engine::Resources::Register<CameraSharedSettings>(std::string(CameraSharedSettings::FILE_NAME));
@@ -68,12 +67,7 @@ class CameraToolsTest : public ::testing::Test {
     return camera->GetComponent<engine::AudioListener>()->isActiveAndEnabled();
   }
 
-  void Seconds(float seconds) {
-    for (float t = 0.0f; t < seconds - 1e-4f; t += kStep) ctx.Frame(kStep);
-  }
 
-  engine::Context ctx{engine::testing::QuietOptions()};
-  engine::Context::Scope scope{ctx};
   Ref<CameraSharedSettings> settings;
 };
 
@@ -102,16 +96,16 @@ TEST_F(CameraToolsTest, ATransitionCarriesTheViewToAMovingDestinationAndHandsOve
   EXPECT_FALSE(ListenerOn(from));
   EXPECT_FALSE(ListenerOn(to));
 
-  Seconds(0.5f);
+  StepSeconds(0.5f);
   EXPECT_NEAR(own->transform().position().x, 5.0f, 0.25f);
   EXPECT_NEAR(own->fieldOfView(), 75.0f, 1.0f);
   EXPECT_NEAR(own->transform().eulerAngles().y, 45.0f, 2.0f);
   // The destination is read anew at every update.
   to->transform().SetPosition(Vector3(10.0f, 0.0f, 10.0f));
-  Seconds(0.3f);
+  StepSeconds(0.3f);
   EXPECT_GT(own->transform().position().z, 5.0f);
 
-  Seconds(0.3f);
+  StepSeconds(0.3f);
   EXPECT_FALSE(transitioner->IsAnimating());
   EXPECT_FALSE(transitioner->gameObject().activeSelf());
   EXPECT_TRUE(to->enabled());
@@ -125,7 +119,7 @@ TEST_F(CameraToolsTest, ATransitionCarriesTheViewToAMovingDestinationAndHandsOve
   // The once-callbacks are gone after their transition.
   transitioner->CacheFromData(to);
   transitioner->TransitionTo(from, 0.2f, engine::Ease::Linear);
-  Seconds(0.4f);
+  StepSeconds(0.4f);
   EXPECT_EQ(events.size(), 5u);
   EXPECT_EQ(events.back(), "Camera Transitioner>From");
 }
@@ -140,7 +134,7 @@ TEST_F(CameraToolsTest, ASecondTransitionFinishesTheFirstThenStartsFromTheLastRe
 
   transitioner->CacheFromData(a);
   transitioner->TransitionTo(b, 1.0f, engine::Ease::Linear);
-  Seconds(0.2f);
+  StepSeconds(0.2f);
   transitioner->CacheFromData(b);
   transitioner->TransitionTo(c, 1.0f, engine::Ease::Linear);
   EXPECT_EQ(finished, 1);
@@ -148,7 +142,7 @@ TEST_F(CameraToolsTest, ASecondTransitionFinishesTheFirstThenStartsFromTheLastRe
   EXPECT_FALSE(b->enabled());  // enabled by the finish, then handed over again
   EXPECT_VEC_NEAR(transitioner->GetCamera()->transform().position(), Vector3(10.0f, 0.0f, 0.0f), 1e-4f);
   EXPECT_NEAR(transitioner->GetCamera()->fieldOfView(), 70.0f, 1e-4f);
-  Seconds(1.1f);
+  StepSeconds(1.1f);
   EXPECT_TRUE(c->enabled());
   EXPECT_EQ(finished, 1);
 }
@@ -168,7 +162,7 @@ TEST_F(CameraToolsTest, TheMenuSwitcherTransitionsOnlyToAnotherCamera) {
   EXPECT_TRUE(transitioner->IsAnimating());
   EXPECT_EQ(transitioner->FromCam(), home);
   EXPECT_EQ(switcher->CurrentCamera, shop);
-  Seconds(switcher->TransitionsDuration + 0.1f);
+  StepSeconds(switcher->TransitionsDuration + 0.1f);
   EXPECT_FALSE(transitioner->IsAnimating());
   EXPECT_TRUE(shop->enabled());
   EXPECT_FALSE(home->enabled());
@@ -179,7 +173,7 @@ TEST_F(CameraToolsTest, TheSavedCameraModePicksAPresetAndTheButtonTogglesIt) {
   Ref<engine::GameObject> go = engine::GameObject::Create("Settings");
   Ref<CameraSettingsHandler> handler = go->AddComponent<CameraSettingsHandler>();
   settings->RotationOffset = Vector3(10.0f, 20.0f, 30.0f);
-  ctx.Frame(kStep);
+  Step();
 
   struct Preset {
     int mode;
@@ -212,14 +206,14 @@ TEST_F(CameraToolsTest, ABillboardCopiesTheGameplayCamerasFacingOnceThereIsOne) 
   Ref<engine::GameObject> badge = engine::GameObject::Create("Badge");
   badge->transform().SetPosition(Vector3(3.0f, 0.0f, 3.0f));
   Ref<Billboard> billboard = badge->AddComponent<Billboard>();
-  ctx.Frame(kStep);
+  Step();
   EXPECT_FALSE(*billboard->cam);
 
   Ref<engine::GameObject> go = engine::GameObject::Create("Main Camera");
   go->transform().SetPositionAndRotation(Vector3(0.0f, 10.0f, -5.0f), Quaternion::Euler(60.0f, 30.0f, 0.0f));
   go->AddComponent<engine::Camera>();
   go->AddComponent<QVTCameraController>();
-  ctx.Frame(kStep);
+  Step();
   EXPECT_VEC_NEAR(badge->transform().forward(), go->transform().forward(), 1e-4f);
 }
 
@@ -227,7 +221,7 @@ TEST_F(CameraToolsTest, TheProjectionBlendsToASymmetricOrthographicViewAndBack) 
   engine::Screen::SetResolution(1919, 1079);
   Ref<engine::Camera> camera = MakeViewCamera("Prep", Vector3::zero(), Vector3::zero(), 60.0f, false);
   Ref<CameraPrepUtil> prep = camera->gameObject().AddComponent<CameraPrepUtil>();
-  ctx.Frame(kStep);
+  Step();
   const float aspect = 1920.0f / 1080.0f;
   EXPECT_NEAR(*prep->aspect, aspect, 1e-5f);
   // Ten units high and centred: no vertical offset, the same scale as the width over the aspect.
@@ -244,14 +238,14 @@ TEST_F(CameraToolsTest, TheProjectionBlendsToASymmetricOrthographicViewAndBack) 
   EXPECT_NEAR(CameraPrepUtil::MatrixLerp(perspective, ortho, -1.0f).m11, perspective.m11, 1e-6f);
 
   prep->StartLerp();
-  Seconds(1.0f);
+  StepSeconds(1.0f);
   EXPECT_FALSE(*prep->startLearp);
   EXPECT_TRUE(*prep->ortho);
   EXPECT_NEAR(camera->projectionMatrix().m11, 0.2f, 1e-5f);
   prep->StartLerp();
-  Seconds(0.5f);
+  StepSeconds(0.5f);
   EXPECT_TRUE(*prep->startLearp);
-  Seconds(0.5f);
+  StepSeconds(0.5f);
   EXPECT_FALSE(*prep->ortho);
   EXPECT_NEAR(camera->projectionMatrix().m11, perspective.m11, 1e-5f);
 }
@@ -285,7 +279,7 @@ TEST_F(CameraToolsTest, TheDebugButtonsSwitchTheCameraPresets) {
   Ref<QVTCameraController> camera = go->AddComponent<QVTCameraController>();
   camera->SharedSettings = settings;
   go->AddComponent<CameraDebugTests>();
-  ctx.Frame(kStep);
+  Step();
 
   struct Case {
     const char* button;

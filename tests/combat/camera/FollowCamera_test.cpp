@@ -43,7 +43,7 @@ TEST_F(FollowCameraTest, AStillCharacterIsFramedFromBehindAndAboveAndApproachedS
   Vector3 expected(0.0f, 20.0f, 0.0f);
   float fov = 80.0f;
   for (int step = 0; step < 3; ++step) {
-    Steps(1);
+    Step(1);
     // 20% of the remaining distance and 10% of the field-of-view gap per 0.02 s step.
     expected = expected + (target - expected) * 0.2f;
     fov = fov + (60.0f - fov) * 0.1f;
@@ -76,7 +76,7 @@ TEST_F(FollowCameraTest, AimPanningAndLeadAddTheirSmoothedOffsetsToTheTarget) {
   camera->SetFollowTransform(c.player->CameraFollowPoint);
   hub->SetState(MatchState::RoundRunning);
   c.feeder->FEED_MoveVector(Vector3(1.0f, 0.0f, 0.0f));
-  Steps(10);
+  Step(10);
   const Vector3 velocity = c.motor->Velocity();
   ASSERT_GT(velocity.magnitude(), 0.5f);
 
@@ -118,14 +118,14 @@ TEST_F(FollowCameraTest, TheDynamicZoomPullsTheFocusTowardNearEnemiesOnly) {
   }
   engine::Ref<QVTCameraController> camera = MakeCamera();
   camera->SetFollowTransform(characters[0].object->transform());
-  Steps(1);
+  Step(1);
   const Vector3 focus = (Vector3(10, 0, 0) * 1.0f + Vector3(0, 0, 30) * 0.75f) / 2.75f;
   EXPECT_VEC_NEAR(camera->RealPosition(), Framed(focus), 1e-3f);
 
   // Without enemies in range the point stays.
   characters[2].object->transform().SetPosition(Vector3(100, 0, 0));
   characters[3].object->transform().SetPosition(Vector3(0, 0, 100));
-  Steps(1);
+  Step(1);
   EXPECT_VEC_NEAR(camera->RealPosition(), Framed(Vector3::zero()), 1e-3f);
 }
 
@@ -163,11 +163,11 @@ TEST_F(FollowCameraTest, FollowingNothingFreezesTheCameraButKeepsListeningToTheC
   Character c = MakeFollowedCharacter();
   engine::Ref<QVTCameraController> camera = MakeCamera();
   camera->SetFollowTransform(c.player->CameraFollowPoint);
-  Steps(2);
+  Step(2);
   camera->SetFollowTransform(nullptr);
   EXPECT_EQ(*camera->FollowPlayerComponent, c.player);
   const Vector3 frozen = camera->transform().position();
-  Steps(5);
+  Step(5);
   EXPECT_VEC_NEAR(camera->transform().position(), frozen, 1e-6f);
 
   // Still listening, and once: each call drops the old subscription before it adds one.
@@ -180,7 +180,7 @@ TEST_F(FollowCameraTest, FollowingNothingFreezesTheCameraButKeepsListeningToTheC
   c.player->TransitionToState(c.States().Dash());
   EXPECT_EQ(camera->CurrentState(), camera->States().Dashing());
   // The dash with nothing followed leaves the pose as it is.
-  Steps(3);
+  Step(3);
   EXPECT_VEC_NEAR(camera->transform().position(), frozen, 1e-6f);
 }
 
@@ -201,7 +201,7 @@ TEST_F(FollowCameraTest, APointWithoutACharacterKeepsTheStateAndStopsListeningTo
 
   // Back in the normal state it frames the marker, with no lead.
   camera->TransitionToState(camera->States().NormalFollow());
-  Steps(1);
+  Step(1);
   EXPECT_VEC_NEAR(camera->RealPosition(), Framed(Vector3(8.0f, 0.0f, 8.0f)), 1e-3f);
 }
 
@@ -236,21 +236,21 @@ TEST_F(FollowCameraTest, ADashOfACharacterThatIsDestroyedLeavesTheCameraWhereItI
   Character c = MakeFollowedCharacter();
   engine::Ref<QVTCameraController> camera = MakeCamera();
   camera->SetFollowTransform(c.player->CameraFollowPoint);
-  Steps(2);
+  Step(2);
   c.player->TransitionToState(c.States().Dash());
   ASSERT_EQ(camera->CurrentState(), camera->States().Dashing());
   engine::Destroy(c.object);
-  Steps(1);
+  Step(1);
   ASSERT_FALSE(c.object);
   const Vector3 pose = camera->transform().position();
-  Steps(5);
+  Step(5);
   EXPECT_VEC_NEAR(camera->transform().position(), pose, 1e-6f);
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
 }
 
 TEST_F(FollowCameraTest, AKnockbackCarriesExactlyTheShakeMotionAndRestartsFromItsEnd) {
   engine::Ref<QVTCameraController> camera = MakeCamera(Vector3(1.0f, 12.0f, -3.0f), 60.0f);
-  Steps(1);
+  Step(1);
   camera->TransitionToState(camera->States().Knockback());
   std::shared_ptr<CameraState_Knockback> knockback = camera->States().Knockback();
   engine::Ref<engine::GameObject> shake = knockback->_tempShakeTransform;
@@ -264,7 +264,7 @@ TEST_F(FollowCameraTest, AKnockbackCarriesExactlyTheShakeMotionAndRestartsFromIt
   float fov = 60.0f;
   for (int frame = 0; frame < 10; ++frame) {
     const Vector3 shakeBefore = shake->transform().position();
-    Steps(1);
+    Step(1);
     fov = fov + (58.0f - fov) * 0.02f;
     EXPECT_VEC_NEAR(camera->transform().position(), start + shakeBefore, 1e-4f) << "frame " << frame;
     EXPECT_NEAR((*camera->Camera)->fieldOfView(), fov, 1e-3f);
@@ -287,7 +287,7 @@ TEST_F(FollowCameraTest, DestroyingTheCameraTakesItsShakeObjectAndClearsTheInsta
   engine::Ref<engine::GameObject> shake = camera->States().Knockback()->_tempShakeTransform;
   ASSERT_TRUE(shake);
   engine::Destroy(camera->gameObject());
-  Steps(1);
+  Step(1);
   EXPECT_FALSE(camera);
   EXPECT_FALSE(shake);
   EXPECT_FALSE(QVTCameraController::Instance());

@@ -10,7 +10,7 @@
 #include "combat/hud/UIManager.h"
 #include "engine/core/Templates.h"
 #include "engine/core/testing/LogCapture.h"
-#include "engine/core/testing/QuietOptions.h"
+#include "tests/support/ContextFixture.h"
 
 namespace hud_test {
 namespace {
@@ -19,7 +19,7 @@ using Tarnvale::Gameplay::LabelOnlyString;
 using Tarnvale::Gameplay::UIManager;
 using Tarnvale::Gameplay::UIPanelReferenceEntry;
 
-class HudManagerTest : public ::testing::Test {
+class HudManagerTest : public test_support::ContextFixture {
  protected:
   HudManagerTest() {
     engine::Templates::Register("Tests/Recording Panel",
@@ -44,12 +44,9 @@ class HudManagerTest : public ::testing::Test {
         UIPanelReferenceEntry{"Sandbox", LabelOnlyString{"Sandbox"}, recording},
     };
     go->SetActive(true);
-    ctx.Frame(0.02f);
+    Step();
     return hud;
   }
-
-  engine::Context ctx{engine::testing::QuietOptions()};
-  engine::Context::Scope scope{ctx};
 };
 
 TEST_F(HudManagerTest, AShootingRangeGetsItsPanelUnderTheHubsUIParentAndTheRangeController) {
@@ -106,7 +103,7 @@ TEST_F(HudManagerTest, ASecondSetUpUninitialisesAndDestroysTheFirstPanel) {
   engine::Ref<MatchUIBehaviorBase> second = *hud->m_CurrentActiveUI;
   ASSERT_TRUE(second);
   EXPECT_NE(first, second);
-  ctx.Frame(0.02f);
+  Step();
   EXPECT_FALSE(first);
   EXPECT_TRUE(second);
 }

@@ -6,11 +6,11 @@
 #include "combat/hud/UI_Joystick.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/core/testing/QuietOptions.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
+#include "tests/support/ContextFixture.h"
 
 namespace hud_test {
 namespace {
@@ -18,7 +18,7 @@ namespace {
 using engine::Vector2;
 
 // A full-screen stick whose ring rests at (500, 500) with radius 100.
-class JoystickTest : public ::testing::Test {
+class JoystickTest : public test_support::ContextFixture {
  protected:
   void MakeStick(JoystickMoveType moveType, bool resetOnRelease) {
     engine::Ref<engine::Canvas> canvas = engine::Canvas::Create("Canvas");
@@ -57,10 +57,6 @@ class JoystickTest : public ::testing::Test {
   }
 
   static engine::EventSystem& Events() { return engine::EventSystem::current(); }
-  void Frame() { ctx.Frame(0.02f); }
-
-  engine::Context ctx{engine::testing::QuietOptions()};
-  engine::Context::Scope scope{ctx};
   engine::Ref<UI_Joystick> stick;
   std::vector<Vector2> drags;
   std::vector<bool> presses;
@@ -77,8 +73,7 @@ TEST_F(JoystickTest, ADragFarOutsideTheRingGivesAUnitDirectionAndAxisLimitsHold)
                         Case{JoystickMoveType::X, {500.0f, 800.0f}, {0.0f, 0.0f}},
                         Case{JoystickMoveType::X, {560.0f, 580.0f}, {0.6f, 0.0f}},
                         Case{JoystickMoveType::Y, {560.0f, 580.0f}, {0.0f, 0.8f}}}) {
-    engine::Context local{engine::testing::QuietOptions()};
-    engine::Context::Scope s{local};
+    test_support::CurrentContext local;
     drags.clear();
     MakeStick(c.moveType, false);
     Events().InjectPointerDown({500.0f, 500.0f}, 3);
@@ -94,8 +89,7 @@ TEST_F(JoystickTest, ADragFarOutsideTheRingGivesAUnitDirectionAndAxisLimitsHold)
 
 TEST_F(JoystickTest, AReleaseReportsTheLastDirectionUnlessTheStickResets) {
   for (const bool reset : {false, true}) {
-    engine::Context local{engine::testing::QuietOptions()};
-    engine::Context::Scope s{local};
+    test_support::CurrentContext local;
     drags.clear();
     presses.clear();
     MakeStick(JoystickMoveType::XY, reset);
@@ -141,10 +135,10 @@ TEST_F(JoystickTest, TheMagnitudeCurveScalesTheDirectionAndTheGroupFades) {
   Events().InjectPointerDown({500.0f, 500.0f}, 0);
   Events().InjectPointerMove({550.0f, 500.0f}, 0);
   EXPECT_NEAR(stick->Direction().x, 0.25f, 1e-3f);
-  for (int i = 0; i < 10; ++i) Frame();
+  Step(10);
   EXPECT_NEAR(stick->group->alpha, 1.0f, 1e-4f);
   Events().InjectPointerUp({550.0f, 500.0f}, 0);
-  for (int i = 0; i < 10; ++i) Frame();
+  Step(10);
   EXPECT_NEAR(stick->group->alpha, 0.2f, 1e-4f);
 }
 
@@ -155,7 +149,7 @@ TEST_F(JoystickTest, TheRingJumpsUnderTheThumbAndGoesHomeOnRelease) {
   EXPECT_NEAR(stick->background->transform().position().x, 700.0f, 1e-3f);
   EXPECT_NEAR(stick->Direction().magnitude(), 0.0f, 1e-4f);
   Events().InjectPointerUp({700.0f, 300.0f}, 0);
-  for (int i = 0; i < 10; ++i) Frame();
+  Step(10);
   EXPECT_NEAR(stick->background->transform().position().x, 500.0f, 1e-3f);
   EXPECT_NEAR(stick->background->transform().position().y, 500.0f, 1e-3f);
 }

@@ -11,9 +11,9 @@
 #include "combat/hud/UI_Joystick.h"
 #include "combat/player/PlayerInputController.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/testing/QuietOptions.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "tests/support/ContextFixture.h"
 
 namespace hud_test {
 namespace {
@@ -45,7 +45,7 @@ class BotFeeder : public InputControllerBase {
   BotFeeder() = default;
 };
 
-class MobileControlsTest : public ::testing::Test {
+class MobileControlsTest : public test_support::ContextFixture {
  protected:
   engine::Ref<engine::GameObject> Child(engine::GameObject& parent, const std::string& name) {
     engine::Ref<engine::GameObject> go = engine::GameObject::Create(name);
@@ -79,10 +79,6 @@ class MobileControlsTest : public ::testing::Test {
   static bool Shown(const engine::Ref<UIMobileControlsManager>& layout) {
     return layout->UI_MobileControlsPanel->activeSelf();
   }
-  void Frame() { ctx.Frame(0.02f); }
-
-  engine::Context ctx{engine::testing::QuietOptions()};
-  engine::Context::Scope scope{ctx};
 };
 
 TEST_F(MobileControlsTest, TheControlsShowOnlyOnAPhoneWithAFeederWhileARoundIsFought) {
@@ -99,9 +95,8 @@ TEST_F(MobileControlsTest, TheControlsShowOnlyOnAPhoneWithAFeederWhileARoundIsFo
                         Case{true, true, MatchState::RoundDraw, true},
                         Case{true, true, MatchState::PreRoundStart, false},
                         Case{true, true, MatchState::RoundEnded, false}}) {
-    engine::Context local{engine::testing::QuietOptions()};
-    engine::Context::Scope s{local};
-    if (c.phone) local.Platform() = engine::PlatformFlags::FromName("android");
+    test_support::CurrentContext local;
+    if (c.phone) local->Platform() = engine::PlatformFlags::FromName("android");
     engine::Ref<ShootRange> mode = MakeHub<ShootRange>();
     engine::Ref<UIMobileControlsManager> layout = MakeLayout();
     if (c.feeder) layout->SetPlayerInput(engine::Ref<InputControllerBase>(MakeFeeder()));
@@ -127,14 +122,14 @@ TEST_F(MobileControlsTest, ALayoutEnabledBeforeTheModeWaitsForIt) {
   Phone();
   engine::Ref<UIMobileControlsManager> layout = MakeLayout();
   layout->SetPlayerInput(engine::Ref<InputControllerBase>(MakeFeeder()));
-  Frame();
+  Step();
   engine::Ref<ShootRange> mode = MakeHub<ShootRange>();
   // The hub's first state arrives before the layout hears the mode; the wait catches up.
   mode->Manager()->SetState(MatchState::RoundRunning);
   EXPECT_TRUE(Shown(layout));
   layout->UI_MobileControlsPanel->SetActive(false);
-  Frame();
-  Frame();
+  Step();
+  Step();
   EXPECT_TRUE(Shown(layout));
 }
 

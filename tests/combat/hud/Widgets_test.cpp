@@ -4,8 +4,6 @@
 #include <optional>
 
 #include "HudTestKit.h"
-#include "engine/core/testing/QuietOptions.h"
-#include "tests/combat/match/MatchTestKit.h"
 #include "combat/hud/KilledPlayerFeedback.h"
 #include "combat/match/DamageArgs.h"
 #include "combat/match/HealthControllerFramework.h"
@@ -13,11 +11,13 @@
 #include "combat/match/PlayerTeamProfile.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Text.h"
+#include "tests/combat/match/MatchTestKit.h"
+#include "tests/support/ContextFixture.h"
 
 namespace hud_test {
 namespace {
 
-class WidgetsTest : public ::testing::Test {
+class WidgetsTest : public test_support::ContextFixture {
  protected:
   std::shared_ptr<PlayerTeamProfile> Profile(std::int32_t viewID, bool bot) {
     std::shared_ptr<PlayerTeamProfile> p = match_test::MakeCharacter(bot ? "Bot" : "Me").Profile();
@@ -33,8 +33,6 @@ class WidgetsTest : public ::testing::Test {
         .Invoke(HealthState::Dead, DamageArgs(shooter, victim, std::nullopt, std::nullopt, nullptr, nullptr));
   }
 
-  engine::Context ctx{engine::testing::QuietOptions()};
-  engine::Context::Scope scope{ctx};
   void SetUp() override {
     MakeHub<ShootRange>();
     hub = MatchManager::Instance();

@@ -7,9 +7,9 @@
 #include "engine/core/Destroy.h"
 #include "engine/core/Templates.h"
 #include "engine/core/testing/LogCapture.h"
-#include "engine/core/testing/QuietOptions.h"
 #include "engine/math/Quaternion.h"
 #include "tests/combat/match/MatchTestKit.h"
+#include "tests/support/ContextFixture.h"
 
 namespace match_test {
 namespace {
@@ -35,7 +35,7 @@ struct Journal {
   }
 };
 
-class HealthTest : public ::testing::Test {
+class HealthTest : public test_support::ContextFixture {
  protected:
   HealthTest() {
     match.hub->SetState(MatchState::RoundRunning);
@@ -55,9 +55,7 @@ class HealthTest : public ::testing::Test {
     target.OnHit(engine::Ref<IDamager>(motor));
   }
 
-  engine::Context ctx{engine::testing::QuietOptions()};
-  engine::Context::Scope scope{ctx};
-  MatchFixture match;
+  TestMatch<> match;
   Character shooter;
   engine::Ref<engine::GameObject> projectileObject;
   engine::Ref<FakeProjectile> projectile;

@@ -11,26 +11,21 @@
 #include "engine/core/Destroy.h"
 #include "engine/core/Time.h"
 #include "engine/core/testing/LogCapture.h"
-#include "engine/core/testing/QuietOptions.h"
 #include "engine/math/Random.h"
 #include "tests/combat/match/MatchTestKit.h"
+#include "tests/support/ContextFixture.h"
 
 namespace match_test {
 namespace {
 
 using States = std::vector<std::pair<MatchState, MatchState>>;
 
-class MatchHubTest : public ::testing::Test {
+class MatchHubTest : public test_support::ContextFixture {
  protected:
   // Frames of a quarter second keep the game clock exact.
   static constexpr float kFrame = 0.25f;
 
-  void Frames(int count) {
-    for (int i = 0; i < count; ++i) ctx.Frame(kFrame);
-  }
-
-  engine::Context ctx{engine::testing::QuietOptions()};
-  engine::Context::Scope scope{ctx};
+  MatchHubTest() { frameLength = kFrame; }
 };
 
 TEST_F(MatchHubTest, ActivationInitializesTheControllerAndAScriptedStartRunsToTheRound) {
@@ -39,7 +34,7 @@ TEST_F(MatchHubTest, ActivationInitializesTheControllerAndAScriptedStartRunsToTh
   std::vector<engine::Ref<IMatchController>> initialized;
   MatchManager::OnControllerInitialized->Subscribe([&](engine::Ref<IMatchController> c) { initialized.push_back(c); });
 
-  MatchFixture match(/*runScript=*/true);
+  TestMatch<> match([](TestMatchController& c, MatchManager&) { c.RunScript = true; });
   EXPECT_EQ(MatchManager::Instance(), match.hub);
   EXPECT_EQ(match.controller->Manager(), match.hub);
   ASSERT_EQ(initialized.size(), 1u);
@@ -50,9 +45,9 @@ TEST_F(MatchHubTest, ActivationInitializesTheControllerAndAScriptedStartRunsToTh
   EXPECT_EQ(match.hub->GetState(), MatchState::PreRoundStart);
   EXPECT_FALSE(match.hub->IsGameRunning());
 
-  Frames(4);
+  Step(4);
   EXPECT_EQ(match.hub->GetState(), MatchState::PreRoundStart);
-  Frames(1);  // the 1 s pre-round timer runs out on the frame at t = 1
+  Step(1);  // the 1 s pre-round timer runs out on the frame at t = 1
   EXPECT_EQ(match.hub->GetState(), MatchState::RoundRunning);
   EXPECT_TRUE(match.hub->IsGameRunning());
   EXPECT_FLOAT_EQ(match.hub->GetTimer(), 4.75f);
@@ -64,7 +59,7 @@ TEST_F(MatchHubTest, ActivationInitializesTheControllerAndAScriptedStartRunsToTh
 }
 
 TEST_F(MatchHubTest, EveryRoundStartCountsOneRound) {
-  MatchFixture match;
+  TestMatch<> match;
   struct Step {
     MatchState state;
     int round;
@@ -96,7 +91,7 @@ TEST_F(MatchHubTest, ABadControllerIndexStopsActivationAndStateCallsFailWithoutC
 }
 
 TEST_F(MatchHubTest, SettingTheSameStateAgainRaisesAndLogsAgain) {
-  MatchFixture match;
+  TestMatch<> match;
   States seen;
   MatchManager::OnStateChanged->Subscribe([&](MatchState a, MatchState b) { seen.emplace_back(a, b); });
   engine::testing::LogCapture logs;
@@ -113,8 +108,8 @@ TEST_F(MatchHubTest, SettingTheSameStateAgainRaisesAndLogsAgain) {
 }
 
 TEST_F(MatchHubTest, TimerCountsDownAndCompletesOnceOnTheFirstFrameAtItsEnd) {
-  MatchFixture match;
-  Frames(2);  // t = 0.5
+  TestMatch<> match;
+  Step(2);  // t = 0.5
   const float start = GameSharedData::GetTime();
   int changed = 0;
   int completed = 0;
@@ -127,15 +122,15 @@ TEST_F(MatchHubTest, TimerCountsDownAndCompletesOnceOnTheFirstFrameAtItsEnd) {
   EXPECT_FLOAT_EQ(match.hub->GetTimer(), 5.0f);
   EXPECT_FLOAT_EQ(match.hub->GetMatchStartTime(), start);
 
-  Frames(12);  // now start + 3
+  Step(12);  // now start + 3
   EXPECT_FLOAT_EQ(match.hub->GetTimer(), 2.0f);
-  Frames(8);  // the last of these ran at start + 4.75
+  Step(8);  // the last of these ran at start + 4.75
   EXPECT_EQ(completed, 0);
-  Frames(1);  // the frame at start + 5
+  Step(1);  // the frame at start + 5
   EXPECT_EQ(completed, 1);
   EXPECT_EQ(queued, 1);
   EXPECT_EQ(match.hub->GetTimerState(), MatchTimerState::Paused);
-  Frames(8);
+  Step(8);
   EXPECT_EQ(completed, 1);
   EXPECT_EQ(queued, 1);
   EXPECT_FLOAT_EQ(match.hub->GetTimer(), 0.0f);
@@ -146,7 +141,7 @@ TEST_F(MatchHubTest, TimerCountsDownAndCompletesOnceOnTheFirstFrameAtItsEnd) {
 }
 
 TEST_F(MatchHubTest, OnceOnlyQueueAcceptsEntriesOnlyForARunningTimer) {
-  MatchFixture match;
+  TestMatch<> match;
   MatchManager& hub = *match.hub;
   std::vector<std::string> ran;
   auto note = [&](std::string what) { return [&ran, what] { ran.push_back(what); }; };
@@ -157,7 +152,7 @@ TEST_F(MatchHubTest, OnceOnlyQueueAcceptsEntriesOnlyForARunningTimer) {
   queue.Add(note("stale"));
   hub.SetTimer(GameSharedData::GetTime(), 1.0f);
   queue.Add(note("first"));
-  Frames(5);
+  Step(5);
   EXPECT_EQ(ran, (std::vector<std::string>{"first"}));
 
   // After completion, and after StopTimer, entries are dropped.
@@ -165,7 +160,7 @@ TEST_F(MatchHubTest, OnceOnlyQueueAcceptsEntriesOnlyForARunningTimer) {
   hub.SetTimer(GameSharedData::GetTime(), 1.0f);
   hub.StopTimer();
   EXPECT_EQ(queue.Add(note("after stop")), 0);
-  Frames(8);
+  Step(8);
   EXPECT_EQ(ran, (std::vector<std::string>{"first"}));
 
   // A callback that starts the next timer and queues its follow-up runs it when that timer completes.
@@ -175,10 +170,10 @@ TEST_F(MatchHubTest, OnceOnlyQueueAcceptsEntriesOnlyForARunningTimer) {
     hub.SetTimer(GameSharedData::GetTime(), 1.0f);
     MatchManager::OnTimerCompletedOnce->Add(note("phase two"));
   });
-  Frames(5);
+  Step(5);
   EXPECT_EQ(ran, (std::vector<std::string>{"first", "phase one"}));
   EXPECT_TRUE(queue.BlockEntries);
-  Frames(4);
+  Step(4);
   EXPECT_EQ(ran, (std::vector<std::string>{"first", "phase one", "phase two"}));
 
   // Remove works whether blocked or not; Invoke ignores the block and keeps the list.
@@ -194,7 +189,7 @@ TEST_F(MatchHubTest, OnceOnlyQueueAcceptsEntriesOnlyForARunningTimer) {
 
 class MatchRegistryTest : public MatchHubTest {
  protected:
-  MatchFixture match;
+  TestMatch<> match;
 };
 
 TEST_F(MatchRegistryTest, TheSameAuthIdRegainsItsReferenceAndTheNewCharactersDeathIsRelayed) {
@@ -277,11 +272,11 @@ TEST_F(MatchRegistryTest, ADestroyedCharacterIsLostOnceAndStaysRegisteredAsDead)
     EXPECT_EQ(p, profile);
     ++lost;
   });
-  Frames(1);
+  Step(1);
   engine::Destroy(a.object);
-  Frames(1);  // destroyed at the end of this frame
+  Step(1);  // destroyed at the end of this frame
   EXPECT_EQ(lost, 0);
-  Frames(3);
+  Step(3);
   EXPECT_EQ(lost, 1);
   EXPECT_FALSE(profile->HasPlayerReference);
   EXPECT_EQ(profile->HealthState, HealthState::Dead);

@@ -9,21 +9,17 @@
 #include "combat/match/PlayerTeamVisualController.h"
 #include "combat/match/TeamPlayerHandler_MultiplayerExample.h"
 #include "combat/match/TeamPlayerHandler_SinglePlayer.h"
-#include "engine/core/testing/QuietOptions.h"
 #include "tests/combat/match/MatchTestKit.h"
+#include "tests/support/ContextFixture.h"
 
 namespace match_test {
 namespace {
 
-class TeamsTest : public ::testing::Test {
+class TeamsTest : public test_support::ContextFixture {
  protected:
-  void Frames(int count, float dt = 0.01f) {
-    for (int i = 0; i < count; ++i) ctx.Frame(dt);
-  }
+  TeamsTest() { frameLength = 0.01f; }
 
-  engine::Context ctx{engine::testing::QuietOptions()};
-  engine::Context::Scope scope{ctx};
-  MatchFixture match;
+  TestMatch<> match;
 };
 
 TEST_F(TeamsTest, ProfileIdsAndSettersThatAlwaysRaise) {
@@ -83,16 +79,16 @@ TEST_F(TeamsTest, SetTeamReplacesTheHandlerAndRaisesWhenItAnswers) {
   auto record = [&](TeamTokenResult r) { answers.push_back(r); };
 
   c.team->SetTeam<TeamPlayerHandler_SinglePlayer>(TeamToken(1), record);
-  Frames(20);
+  Step(20);
   EXPECT_TRUE(answers.empty());
   EXPECT_TRUE(raised.empty());
   EXPECT_EQ(c.team->TeamPlayerHandler->TeamToken(), TeamToken(1));
 
   c.team->SetTeam<TeamPlayerHandler_MultiplayerExample>(TeamToken(2), record);
-  Frames(2);
+  Step(2);
   EXPECT_FALSE(c.object->GetComponent<TeamPlayerHandler_SinglePlayer>());
   EXPECT_TRUE(raised.empty());
-  Frames(10);
+  Step(10);
   ASSERT_EQ(answers.size(), 1u);
   EXPECT_EQ(answers[0].token, TeamToken(2));
   EXPECT_EQ(answers[0].result, TeamTokenResult::Result::Success);
@@ -113,7 +109,7 @@ TEST_F(TeamsTest, EnemyIndicatorShowsOnlyOverLivingEnemies) {
     visual->HealthController = c.health;
     visual->EnemyIndicator = marker;
     c.object->SetActive(true);
-    Frames(1);
+    Step(1);
     EXPECT_EQ(marker->activeSelf(), k.shownAlive) << k.side;
     c.health->SetHealth(0.0f, DamageArgs());
     EXPECT_FALSE(marker->activeSelf()) << k.side;
@@ -130,7 +126,7 @@ TEST_F(TeamsTest, DeathActionsFireOncePerDeathAcrossTheInactiveHold) {
   std::vector<std::string> fired;
   actions->OnPlayerDeath.AddListener([&] { fired.push_back("death"); });
   actions->OnPlayerRevived.AddListener([&] { fired.push_back("revived"); });
-  Frames(1);
+  Step(1);
   for (int index : {1, 5, 5, 0, 1, 2, 0}) c.character->ChangeState(index);
   EXPECT_EQ(fired, (std::vector<std::string>{"death", "revived"}));
 }

@@ -7,13 +7,12 @@
 #include "app/settings/AimAssistContainer.h"
 #include "combat/player/AimAssistController.h"
 #include "combat/player/AimAssistTarget.h"
-#include "engine/core/Context.h"
 #include "engine/core/Destroy.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Time.h"
-#include "engine/core/testing/QuietOptions.h"
 #include "engine/math/AnimationCurve.h"
+#include "tests/support/ContextFixture.h"
 
 namespace player_test {
 namespace {
@@ -23,9 +22,9 @@ using engine::Vector3;
 float Degrees(const Vector3& a, const Vector3& b) { return Vector3::Angle(a, b); }
 
 // One assisted character at the origin; every curve at 1 unless a test says otherwise. Frames of one physics step.
-class AimAssistTest : public ::testing::Test {
+class AimAssistTest : public test_support::ContextFixture {
  protected:
-  static constexpr float kStep = 0.02f;
+  static constexpr float kStep = test_support::kFixedStep;
 
   AimAssistTest() {
     engine::Resources::Register<AimAssistContainer>("Tests/AimAssist", [](AimAssistContainer& s) {
@@ -42,18 +41,13 @@ class AimAssistTest : public ::testing::Test {
     go->transform().SetPosition(at);
     return go->AddComponent<AimAssistTarget>();
   }
-  void Steps(int count) {
-    for (int i = 0; i < count; ++i) ctx.Frame(kStep);
-  }
 
-  engine::Context ctx{engine::testing::QuietOptions()};
-  engine::Context::Scope scope{ctx};
   engine::Ref<AimAssistContainer> tuning;
   engine::Ref<AimAssistController> assist;
 };
 
 TEST_F(AimAssistTest, WithNoOtherTargetTheRawVectorComesBackWithItsLength) {
-  Steps(2);
+  Step(2);
   // Its own target is registered, and ignored.
   ASSERT_TRUE(assist->MyTarget());
   EXPECT_EQ(AimAssistTarget::AimAssistTargets->size(), 1u);
@@ -63,7 +57,7 @@ TEST_F(AimAssistTest, WithNoOtherTargetTheRawVectorComesBackWithItsLength) {
 
 TEST_F(AimAssistTest, AFullAssistTurnsAShortAimIntoTheUnitDirectionToTheTarget) {
   Target(Vector3(3.0f, 1.0f, 10.0f));
-  Steps(1);
+  Step(1);
   const Vector3 result = assist->GetAimAssistInput(Vector3(0.0f, 0.0f, 0.5f));
   EXPECT_NEAR(result.magnitude(), 1.0f, 1e-4f);
   EXPECT_LT(Degrees(result, Vector3(3.0f, 0.0f, 10.0f)), 0.05f);
@@ -72,7 +66,7 @@ TEST_F(AimAssistTest, AFullAssistTurnsAShortAimIntoTheUnitDirectionToTheTarget) 
 TEST_F(AimAssistTest, ATargetOutsideTheAssistCurveIsIgnored) {
   tuning->AssistCurve = engine::AnimationCurve::Linear(0.0f, 1.0f, 30.0f, 0.0f);
   Target(Vector3(10.0f, 0.0f, 10.0f));  // 45 degrees off the aim
-  Steps(1);
+  Step(1);
   EXPECT_EQ(assist->GetAimAssistInput(Vector3(0.0f, 0.0f, 0.5f)), Vector3(0.0f, 0.0f, 0.5f));
   // Within the curve it bends.
   const Vector3 near = assist->GetAimAssistInput(Vector3(0.5f, 0.0f, 1.0f).normalized() * 0.5f);
@@ -92,11 +86,11 @@ TEST_F(AimAssistTest, LookVectorsCloseTogetherAreOneGestureAndTheAssistDecaysOve
   // starts again at full strength.
   for (const Case& k : {Case{5, 8.0f}, Case{12, 0.0f}}) {
     SCOPED_TRACE(k.framesApart);
-    Steps(20);
+    Step(20);
     Vector3 result;
     for (int call = 0; call < 5; ++call) {
       result = assist->GetAimAssistInput(raw);
-      Steps(k.framesApart);
+      Step(k.framesApart);
     }
     EXPECT_NEAR(Degrees(result, Vector3::forward()), k.lastAngle, 0.3f);
   }
@@ -106,7 +100,7 @@ TEST_F(AimAssistTest, AMovingTargetIsLedByItsMovementDuringTheFlight) {
   // 0.2 units per 0.02 s step at distance 35, no weapon (speed 35): one second of flight, ten units of lead.
   engine::Ref<AimAssistTarget> target = Target(Vector3(-0.2f, 0.0f, 35.0f));
   target->transform().SetPosition(Vector3(0.0f, 0.0f, 35.0f));
-  Steps(1);
+  Step(1);
   std::shared_ptr<AimAssistController::AimAssistDataObject> record = assist->GetRecord(target);
   ASSERT_TRUE(record);
   EXPECT_NEAR(record->ProjectedMoveDelta.x, 10.0f, 1e-3f);
@@ -116,7 +110,7 @@ TEST_F(AimAssistTest, AMovingTargetIsLedByItsMovementDuringTheFlight) {
 
 TEST_F(AimAssistTest, ANewTargetStandingStillIsNotLedByItsDistanceFromTheOrigin) {
   engine::Ref<AimAssistTarget> target = Target(Vector3(20.0f, 0.0f, 20.0f));
-  Steps(1);
+  Step(1);
   std::shared_ptr<AimAssistController::AimAssistDataObject> record = assist->GetRecord(target);
   ASSERT_TRUE(record);
   EXPECT_EQ(*target->MoveDelta, Vector3::zero());
@@ -125,14 +119,14 @@ TEST_F(AimAssistTest, ANewTargetStandingStillIsNotLedByItsDistanceFromTheOrigin)
 
 TEST_F(AimAssistTest, ADisabledTargetKeepsItsRecordButIsSkipped) {
   engine::Ref<AimAssistTarget> target = Target(Vector3(2.0f, 0.0f, 10.0f));
-  Steps(1);
+  Step(1);
   target->SetEnabled(false);
-  Steps(1);
+  Step(1);
   EXPECT_TRUE(assist->GetRecord(target));
   EXPECT_EQ(assist->GetAimAssistInput(Vector3::forward()), Vector3::forward());
   // A destroyed one leaves nothing behind.
   engine::DestroyImmediate(target->gameObject());
-  Steps(1);
+  Step(1);
   EXPECT_TRUE(assist->AimAssistObjects().empty());
 }
 

@@ -42,7 +42,7 @@ class InputFeedersTest : public PlayerFixture {
       c.object->GetComponent<BehaviourExecutionManager>()->MutableBehaviours().push_back(p.input);
       c.player->PlayerSharedData()->IsControllable(controllable);
     });
-    Steps(1);
+    Step(1);
     return p;
   }
 
@@ -102,14 +102,14 @@ TEST_F(InputFeedersTest, ThePointerAimsAtTheGroundPlaneAroundTheCharacter) {
 
   // No camera: the pointer is ignored.
   mouse.MoveTo(Vector2(100, 100));
-  Steps(1);
+  Step(1);
   EXPECT_EQ(p.c.player->LookInputVector(), Vector3::zero());
 
   engine::Ref<CameraControllerBase> camera = MakeCamera(Vector3(2, 12, -4), Quaternion::Euler(60, 0, 0));
   p.input->SetCamera(camera);
   const Vector3 screen = (*camera->Camera)->WorldToScreenPoint(Vector3(2.3f, 1.5f, 3.4f));
   mouse.MoveTo(Vector2(screen.x, screen.y));
-  Steps(1);
+  Step(1);
   const Vector3 look = p.c.player->LookInputVector();
   EXPECT_NEAR(look.x, 0.3f, 1e-3f);
   EXPECT_EQ(look.y, 0.0f);
@@ -118,14 +118,14 @@ TEST_F(InputFeedersTest, ThePointerAimsAtTheGroundPlaneAroundTheCharacter) {
   // Far away on the plane: cut to unit length.
   const Vector3 far = (*camera->Camera)->WorldToScreenPoint(Vector3(2.0f, 1.5f, 13.0f));
   mouse.MoveTo(Vector2(far.x, far.y));
-  Steps(1);
+  Step(1);
   EXPECT_EQ(p.c.player->LookInputVector(), Vector3::forward());
 
   // A ray parallel to the plane: the character's own forward.
   camera->transform().SetPositionAndRotation(Vector3(0, 5, 0), Quaternion::identity());
   const Vector3 centre = (*camera->Camera)->WorldToScreenPoint(Vector3(0, 5, 10));
   mouse.MoveTo(Vector2(centre.x, centre.y));
-  Steps(1);
+  Step(1);
   EXPECT_EQ(p.c.player->LookInputVector(), Vector3::right());
 }
 
@@ -137,11 +137,11 @@ TEST_F(InputFeedersTest, ButtonsFeedOnlyOnTheirPerformedPhase) {
 
   // Pressing fire starts aiming (the release action only starts); releasing fires once.
   mouse.Press(engine::MouseButton::Left);
-  Steps(1);
+  Step(1);
   EXPECT_TRUE(weapon->UseDown);
   EXPECT_TRUE(weapon->queued.empty());
   mouse.Release(engine::MouseButton::Left);
-  Steps(1);
+  Step(1);
   EXPECT_FALSE(weapon->UseDown);
   EXPECT_EQ(weapon->queued.size(), 1u);
 
@@ -152,13 +152,13 @@ TEST_F(InputFeedersTest, ButtonsFeedOnlyOnTheirPerformedPhase) {
   EXPECT_TRUE(p.c.player->DashDown());
   p.c.player->DashDown(false);
   keyboard.Release(engine::Key::Space);
-  Steps(1);
+  Step(1);
   EXPECT_FALSE(p.c.player->DashDown());
 
   keyboard.Press(engine::Key::Q);
-  Steps(1);
+  Step(1);
   keyboard.Release(engine::Key::Q);
-  Steps(1);
+  Step(1);
   EXPECT_EQ(p.c.object->GetComponent<TestInventory>()->equipped, std::vector<std::int32_t>{1});
 }
 
@@ -167,10 +167,10 @@ TEST_F(InputFeedersTest, KeysMoveTheCharacterThroughTheCamera) {
   p.input->SetCamera(MakeCamera(Vector3::zero(), Quaternion::Euler(0, 90, 0)));
   engine::Keyboard& keyboard = engine::Keyboard::current();
   keyboard.Press(engine::Key::W);
-  Steps(1);
+  Step(1);
   EXPECT_EQ(p.c.player->MoveInputVector(), Vector3::right());
   keyboard.Release(engine::Key::W);
-  Steps(1);
+  Step(1);
   EXPECT_EQ(p.c.player->MoveInputVector(), Vector3::zero());
 }
 

@@ -29,7 +29,7 @@ TEST_F(PlayerControllerTest, IsParkedOutsideTheFoughtMatchStatesAndIdleInsideThe
   c.player->OnPlayerStateIndexChanged().Subscribe([&](int a, int b) { indexes.emplace_back(a, b); });
 
   // Created during PreRoundStart: stays inactive, no velocity even in the air.
-  Steps(10);
+  Step(10);
   EXPECT_EQ(c.StateIndex(), 0);
   EXPECT_EQ(c.motor->Velocity(), Vector3::zero());
 
@@ -47,7 +47,7 @@ TEST_F(PlayerControllerTest, IsParkedOutsideTheFoughtMatchStatesAndIdleInsideThe
 
 TEST_F(PlayerControllerTest, ADeadCharacterStaysDeadThroughTheRound) {
   Character c = MakeCharacter();
-  Steps(1);
+  Step(1);
   c.player->TransitionToState(c.States().Dead());
   c.player->PlayerSharedData()->HealthState = HealthState::Dead;
   StateLog log(*c.player);
@@ -116,7 +116,7 @@ TEST_F(PlayerControllerTest, LookVectorsGoThroughAimAssistAndFallBackToTheRawVec
       if (!test.withAssist) return;
       c.object->AddComponent<TestAimAssist>()->fail = test.fails;
     });
-    Steps(1);  // the assist is looked up at start
+    Step(1);  // the assist is looked up at start
     std::vector<Vector3> raised;
     c.player->OnLookDirection.Subscribe([&](Vector3 v) { raised.push_back(v); });
     engine::testing::LogCapture logs;
@@ -130,7 +130,7 @@ TEST_F(PlayerControllerTest, LookVectorsGoThroughAimAssistAndFallBackToTheRawVec
 }
 
 TEST_F(PlayerControllerTest, SpeedEasesTowardTheAimingSpeedByATenthPerFrameAtSixtyFrames) {
-  settings->MoveSpeedIncreaseSpeed = 60.0f;  // one frame reaches the free speed
+  playerSettings->MoveSpeedIncreaseSpeed = 60.0f;  // one frame reaches the free speed
   Character c = MakeCharacter();
   EXPECT_EQ(c.player->GetSpeed(), 0.0f);
   engine::Ref<TestWeapon> weapon = GiveWeapon(c);
@@ -163,7 +163,7 @@ TEST_F(PlayerControllerTest, WithoutAnActiveItemTheSpeedStaysAndTheFireControlsD
   c.player->PerformWeaponSwitch();
   engine::Ref<TestInventory> inventory = c.object->AddComponent<TestInventory>();
   c.player->PlayerInventory = engine::Ref<IPlayerInventory>(inventory);
-  Steps(3);
+  Step(3);
   c.player->PerformAim();
   c.player->PerformFire();
   c.player->PerformUtilityFire();

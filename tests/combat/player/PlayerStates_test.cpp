@@ -23,11 +23,11 @@ class PlayerStatesTest : public PlayerFixture {
  protected:
   // A character in the round, with the free speed reached at once.
   Character Fighter(const std::string& name = "Player") {
-    settings->MoveSpeedIncreaseSpeed = 1000.0f;
+    playerSettings->MoveSpeedIncreaseSpeed = 1000.0f;
     Character c = MakeCharacter(name);
     GiveWeapon(c);
     hub->SetState(MatchState::RoundRunning);
-    Steps(1);
+    Step(1);
     return c;
   }
 
@@ -60,7 +60,7 @@ TEST_F(PlayerStatesTest, IdleWithMoveInputAndADashRequestMovesAndDashesInOneStep
   StateLog log(*c.player);
   c.feeder->FEED_MoveVector(Vector3::forward());
   c.feeder->FEED_Dash();
-  Steps(1);
+  Step(1);
   EXPECT_EQ(log.changes, (Changes{{1, 2}, {2, 3}}));
   EXPECT_FALSE(c.player->DashDown());
   EXPECT_EQ(c.player->DashVector(), Vector3::forward());
@@ -69,13 +69,13 @@ TEST_F(PlayerStatesTest, IdleWithMoveInputAndADashRequestMovesAndDashesInOneStep
 TEST_F(PlayerStatesTest, ADashDuringItsCooldownIsConsumedAndDropped) {
   Character c = Fighter();
   c.feeder->FEED_Dash();  // the clock is still inside the first cooldown
-  Steps(1);
+  Step(1);
   EXPECT_EQ(c.StateIndex(), 1);
   EXPECT_FALSE(c.player->DashDown());
   // Without move input a dash goes forward.
   RunUntil(4.5f);
   c.feeder->FEED_Dash();
-  Steps(1);
+  Step(1);
   EXPECT_EQ(c.StateIndex(), 3);
   EXPECT_EQ(c.player->DashVector(), c.object->transform().forward());
 }
@@ -83,7 +83,7 @@ TEST_F(PlayerStatesTest, ADashDuringItsCooldownIsConsumedAndDropped) {
 TEST_F(PlayerStatesTest, ReleasingTheStickKeepsMovingUntilTheVelocityIsExactlyZero) {
   Character c = Fighter();
   c.feeder->FEED_MoveVector(Vector3::forward());
-  Steps(30);
+  Step(30);
   ASSERT_EQ(c.StateIndex(), 2);
   EXPECT_NEAR(c.motor->Velocity().z, 10.0f, 0.1f);
 
@@ -91,7 +91,7 @@ TEST_F(PlayerStatesTest, ReleasingTheStickKeepsMovingUntilTheVelocityIsExactlyZe
   int steps = 0;
   while (c.StateIndex() == 2 && steps < 1000) {
     EXPECT_GT(c.motor->Velocity().sqrMagnitude(), 0.0f);
-    Steps(1);
+    Step(1);
     ++steps;
   }
   EXPECT_EQ(c.StateIndex(), 1);
@@ -105,10 +105,10 @@ TEST_F(PlayerStatesTest, WithoutASpeedTheGroundRuleStaysFinite) {
   engine::testing::LogCapture logs;
   c.feeder->FEED_MoveVector(Vector3::forward());
   c.player->AddVelocity(Vector3(5.0f, 0.0f, 0.0f));
-  Steps(2);
+  Step(2);
   const Vector3 pushed = c.motor->Velocity();
   EXPECT_GT(pushed.x, 0.0f);
-  Steps(20);
+  Step(20);
   const Vector3 later = c.motor->Velocity();
   EXPECT_TRUE(std::isfinite(later.x) && std::isfinite(later.y) && std::isfinite(later.z));
   EXPECT_LT(later.x, pushed.x);
@@ -117,8 +117,8 @@ TEST_F(PlayerStatesTest, WithoutASpeedTheGroundRuleStaysFinite) {
 }
 
 TEST_F(PlayerStatesTest, ADashIsPureForEightyPercentThenBlendsAndHalfAStickIsHalfAsFast) {
-  settings->DashCurve = engine::AnimationCurve({engine::Keyframe(0.0f, 20.0f), engine::Keyframe(1.0f, 20.0f)});
-  settings->Gravity = Vector3::zero();  // the fake motor never stops a fall on the ground
+  playerSettings->DashCurve = engine::AnimationCurve({engine::Keyframe(0.0f, 20.0f), engine::Keyframe(1.0f, 20.0f)});
+  playerSettings->Gravity = Vector3::zero();  // the fake motor never stops a fall on the ground
   Character full = Fighter("Full");
   Character half = Fighter("Half");
   RunUntil(4.5f);
@@ -126,16 +126,16 @@ TEST_F(PlayerStatesTest, ADashIsPureForEightyPercentThenBlendsAndHalfAStickIsHal
   half.feeder->FEED_MoveVector(Vector3::forward() * 0.5f);
   full.feeder->FEED_Dash();
   half.feeder->FEED_Dash();
-  Steps(1);
+  Step(1);
   ASSERT_EQ(full.StateIndex(), 3);
   ASSERT_EQ(half.StateIndex(), 3);
 
-  const float drag = 1.0f / (1.0f + settings->Drag * kStep);
+  const float drag = 1.0f / (1.0f + playerSettings->Drag * kStep);
   const float startFull = full.object->transform().position().z;
   const float startHalf = half.object->transform().position().z;
   // The blend curve is 0 up to 80% of the 0.8 s dash: 32 steps of dash velocity only.
   for (int step = 1; step <= 31; ++step) {
-    Steps(1);
+    Step(1);
     SCOPED_TRACE(step);
     EXPECT_EQ(Planar(full.motor->Velocity()), Vector3(0.0f, 0.0f, 20.0f * drag));
     EXPECT_EQ(Planar(half.motor->Velocity()), Vector3(0.0f, 0.0f, 10.0f * drag));
@@ -143,11 +143,11 @@ TEST_F(PlayerStatesTest, ADashIsPureForEightyPercentThenBlendsAndHalfAStickIsHal
   EXPECT_NEAR(half.object->transform().position().z - startHalf,
               0.5f * (full.object->transform().position().z - startFull), 1e-3f);
 
-  Steps(5);  // blending toward the moving speed of 10
+  Step(5);  // blending toward the moving speed of 10
   const float blended = full.motor->Velocity().z;
   EXPECT_LT(blended, 20.0f * drag - 0.01f);
   EXPECT_GT(blended, 10.0f);
-  Steps(6);
+  Step(6);
   EXPECT_EQ(full.StateIndex(), 2);
   EXPECT_EQ(half.StateIndex(), 2);
 }
@@ -156,71 +156,71 @@ TEST_F(PlayerStatesTest, AKnockbackWithoutMoveInputPushesByTheCurveThenEnds) {
   Character c = Fighter();
   StateLog log(*c.player);
   c.player->Knockback(Vector3(3.0f, 0.0f, 4.0f));
-  Steps(1);
+  Step(1);
   EXPECT_EQ(Planar(c.motor->Velocity()), Vector3(3.0f, 0.0f, 4.0f));  // the curve starts at 1
   float last = 5.0f;
   for (int step = 0; step < 10; ++step) {
-    Steps(1);
+    Step(1);
     const Vector3 v = Planar(c.motor->Velocity());
     EXPECT_NEAR(v.x / v.z, 0.75f, 1e-5f);
     EXPECT_LT(v.magnitude(), last);
     last = v.magnitude();
   }
-  Steps(3);
+  Step(3);
   EXPECT_EQ(log.changes, (Changes{{1, 4}, {4, 1}}));
 }
 
 TEST_F(PlayerStatesTest, FacingSnapsToNewLookInputAndIgnoresTinyChanges) {
   Character c = Fighter();
   c.feeder->FEED_LookVector(Vector3::right());
-  Steps(1);
+  Step(1);
   EXPECT_EQ(c.object->transform().forward(), Vector3::right());
   const float looked = c.player->LastInputLookTime();
   EXPECT_GT(looked, 0.0f);
 
-  Steps(3);
+  Step(3);
   c.feeder->FEED_LookVector(Vector3(1.0f, 0.0f, 1e-6f));
-  Steps(1);
+  Step(1);
   EXPECT_EQ(c.player->LastInputLookTime(), looked);
   c.feeder->FEED_LookVector(Vector3::zero());  // no input keeps the last facing
-  Steps(1);
+  Step(1);
   EXPECT_EQ(c.object->transform().forward(), Vector3::right());
   EXPECT_EQ(c.player->LastInputLookTime(), looked);
   c.feeder->FEED_LookVector(Vector3::back() * 0.3f);
-  Steps(1);
+  Step(1);
   EXPECT_GT(c.player->LastInputLookTime(), looked);
   EXPECT_EQ(c.object->transform().forward(), Vector3::back());
 }
 
 TEST_F(PlayerStatesTest, ALockedShotDirectionWinsOverLookAndSkipsTheBonusOrientation) {
-  settings->BonusOrientationMethod = BonusOrientationMethod::TowardsGravity;
-  settings->Gravity = Vector3(-10.0f, -30.0f, 0.0f);
+  playerSettings->BonusOrientationMethod = BonusOrientationMethod::TowardsGravity;
+  playerSettings->Gravity = Vector3(-10.0f, -30.0f, 0.0f);
   Character c = Fighter();  // one step already tilted it; start upright again
   c.motor->SetPositionAndRotation(Vector3::zero(), Quaternion::identity());
   c.feeder->FEED_LookVector(Vector3::right());
   c.player->LockedQueueShotDirection(Vector3::back());
-  Steps(1);
+  Step(1);
   EXPECT_EQ(c.object->transform().forward(), Vector3::back());
   EXPECT_EQ(c.motor->CharacterUp(), Vector3::up());
 
   c.player->LockedQueueShotDirection(Vector3::zero());
-  Steps(1);
+  Step(1);
   const Vector3 up = c.motor->CharacterUp();
   EXPECT_GT(up.x, 0.01f);  // leaning away from the gravity's sideways pull
   EXPECT_NEAR(Vector3::Dot(c.object->transform().forward(), Vector3::right()), 1.0f, 1e-2f);
 }
 
 TEST_F(PlayerStatesTest, OnASlopeTheCharacterLeansAboutItsLowerHemisphere) {
-  settings->BonusOrientationMethod = BonusOrientationMethod::TowardsGroundSlopeAndGravity;
-  settings->Gravity = Vector3::zero();
+  playerSettings->BonusOrientationMethod = BonusOrientationMethod::TowardsGroundSlopeAndGravity;
+  playerSettings->Gravity = Vector3::zero();
   Character c = MakeCharacter();
   hub->SetState(MatchState::RoundRunning);
-  Steps(1);
+  Step(1);
   const Vector3 normal(0.0f, 0.8f, 0.6f);
   c.motor->Grounding.GroundNormal = normal;
   const Vector3 start = c.object->transform().position();
-  Steps(1);
-  const float k = 1.0f - std::exp(-settings->BonusOrientationSharpness * kStep);
+  Step(1);
+  const float k = 1.0f - std::exp(-playerSettings->BonusOrientationSharpness * kStep);
   const Vector3 up = c.motor->CharacterUp();
   EXPECT_EQ(up, Vector3::Slerp(Vector3::up(), normal, k));
   const float radius = c.motor->CapsuleRadius();
@@ -242,8 +242,8 @@ TEST_F(PlayerStatesTest, InTheAirInputAcceleratesWithinItsLimitAndCannotClimbSte
     Character c = Fighter(test.name);
     c.motor->Grounding = engine::CharacterGroundingReport{test.foundGround, false, test.normal, Vector3::zero(), {}};
     c.feeder->FEED_MoveVector(Vector3::right());
-    Steps(1);  // idle hands over to moving after this step
-    Steps(test.steps);
+    Step(1);  // idle hands over to moving after this step
+    Step(test.steps);
     const Vector3 v = c.motor->Velocity();
     EXPECT_GE(Planar(v).magnitude(), test.expectedPlanarMin);
     EXPECT_LE(Planar(v).magnitude(), test.expectedPlanarMax);
@@ -261,25 +261,25 @@ TEST_F(PlayerStatesTest, WalkingIntoAWallAtFortyFiveDegreesSlidesAlongItAtFullSp
                                            Quaternion::Euler(0.0f, 45.0f, 0.0f));
   Character c = Fighter();
   c.feeder->FEED_MoveVector(Vector3::forward() * 0.3f);  // a light push slides at the full speed
-  Steps(2);
+  Step(2);
   EXPECT_EQ(c.motor->Velocity(), Vector3(-std::sqrt(0.5f), 0.0f, std::sqrt(0.5f)) * 10.0f);
 
   // Off the wall layers nothing is projected.
-  settings->WallProjectionLayers = 0;
-  Steps(1);
+  playerSettings->WallProjectionLayers = 0;
+  Step(1);
   EXPECT_GT(c.motor->Velocity().z, c.motor->Velocity().x + 1.0f);
 }
 
 TEST_F(PlayerStatesTest, DeathSwitchesTheMotorAndItsCapsuleOffUntilTheStateIsLeft) {
   Character c = MakeCharacter("Player", [](Character& c) { c.object->AddComponent<engine::CapsuleCollider>(); });
   hub->SetState(MatchState::RoundRunning);
-  Steps(1);
+  Step(1);
   engine::Ref<engine::CapsuleCollider> capsule = c.object->GetComponent<engine::CapsuleCollider>();
   c.player->TransitionToState(c.States().Dead());
   EXPECT_FALSE(c.motor->enabled());
   EXPECT_FALSE(capsule->enabled());
   const int stepsTaken = c.motor->StepCount();
-  Steps(5);
+  Step(5);
   EXPECT_EQ(c.motor->StepCount(), stepsTaken);
 
   c.player->TransitionToState(c.States().Idle());

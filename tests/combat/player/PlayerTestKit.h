@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -10,25 +11,15 @@
 #include <vector>
 
 #include "app/items/InventoryItem.h"
-#include "app/ordering/BehaviourExecutionManager.h"
-#include "app/settings/PlayerSharedSettings.h"
-#include "combat/match/HealthControllerFramework.h"
-#include "combat/match/MatchManager.h"
-#include "combat/match/PlayerTeamController.h"
+#include "combat/match/MatchState.h"
 #include "combat/player/IAimAssist.h"
 #include "combat/player/IPlayerInventory.h"
 #include "combat/player/IPlayerWeapon.h"
-#include "combat/player/InputControllerBase.h"
 #include "combat/player/PlayerController.h"
 #include "combat/player/PlayerStatesFactory.h"
-#include "engine/core/Context.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Resources.h"
 #include "engine/core/Time.h"
-#include "engine/core/Transform.h"
-#include "engine/core/testing/QuietOptions.h"
-#include "engine/motor/testing/FakeCharacterMotor.h"
-#include "tests/combat/match/TestMatchController.h"
+#include "tests/combat/CharacterRig.h"
 
 namespace engine {
 
@@ -102,69 +93,25 @@ class TestAimAssist : public engine::Behaviour, public IAimAssist {
   bool fail = false;
 };
 
-// A scripted feeder, as bots and tests drive a character.
-class TestFeeder : public InputControllerBase {
-  ENGINE_TYPE(TestFeeder, "Tests.TestFeeder", InputControllerBase)
+using combat_test::Character;
+using combat_test::TestFeeder;
 
- public:
-  TestFeeder() = default;
-};
-
-struct Character {
-  engine::Ref<engine::GameObject> object;
-  engine::Ref<engine::FakeCharacterMotor> motor;
-  engine::Ref<PlayerController> player;
-  engine::Ref<TestFeeder> feeder;
-  engine::Ref<PlayerTeamController> team;
-
-  PlayerStatesFactory& States() const { return player->States(); }
-  int StateIndex() const { return States().GetCurrentStateIndex(); }
-};
-
-// A context with the movement settings, a hub with its test controller, and characters on a fake motor. Frames of
-// one physics step each.
-class PlayerFixture : public ::testing::Test {
+// A context with the movement settings, a hub with its test controller, and characters on a fake motor fed by a
+// test feeder. Frames of one physics step each.
+class PlayerFixture : public combat_test::CharacterFixture {
  protected:
-  static constexpr float kStep = 0.02f;
+  static constexpr float kStep = test_support::kFixedStep;
+  static constexpr int kWallLayer = 6;
 
-  PlayerFixture() {
-    engine::Resources::Register<PlayerSharedSettings>("Tests/PlayerSharedSettings");
-    settings = engine::Resources::Load<PlayerSharedSettings>("Tests/PlayerSharedSettings");
-    settings->WallProjectionLayers = 1 << kWallLayer;
-    engine::Ref<engine::GameObject> go = engine::GameObject::Create("Match");
-    go->SetActive(false);
-    controller = go->AddComponent<TestMatchController>();
-    hub = go->AddComponent<MatchManager>();
-    hub->MatchControllers = {engine::Ref<IMatchController>(controller)};
-    go->SetActive(true);
-    hub->SetState(MatchState::PreRoundStart);
+  PlayerFixture() : CharacterFixture(MatchState::PreRoundStart) {
+    playerSettings->WallProjectionLayers = 1 << kWallLayer;
   }
 
-  // The character's ordered components, as the templates list them. `configure` runs before the object wakes.
-  template<class Configure>
-  Character MakeCharacter(const std::string& name, Configure configure) {
-    Character c;
-    c.object = engine::GameObject::Create(name);
-    c.object->SetActive(false);
-    c.motor = c.object->AddComponent<engine::FakeCharacterMotor>();
-    c.object->AddComponent<HealthControllerFramework>();
-    c.team = c.object->AddComponent<PlayerTeamController>();
-    c.player = c.object->AddComponent<PlayerController>();
-    c.player->Motor = engine::Ref<engine::ICharacterMotor>(c.motor);
-    c.player->SharedSettings = settings;
-    c.team->Player = c.player;
-    c.team->HealthController = c.object->GetComponent<HealthControllerFramework>();
-    c.feeder = c.object->AddComponent<TestFeeder>();
-    c.feeder->Player = c.player;
-    engine::Ref<BehaviourExecutionManager> order = c.object->AddComponent<BehaviourExecutionManager>();
-    order->MutableBehaviours() = {engine::Ref<OrderableBehaviour>(c.team), engine::Ref<OrderableBehaviour>(c.player),
-                                  engine::Ref<OrderableBehaviour>(c.feeder)};
-    configure(c);
-    c.object->SetActive(true);
-    return c;
-  }
-  Character MakeCharacter(const std::string& name = "Player") {
-    return MakeCharacter(name, [](Character&) {});
+  // `configure` runs before the object wakes.
+  Character MakeCharacter(const std::string& name = "Player", const std::function<void(Character&)>& configure = {}) {
+    combat_test::CharacterParts parts = Parts();
+    parts.feeder = true;
+    return combat_test::MakeCharacter(name, parts, configure);
   }
 
   // An inventory holding one equipped weapon in slot 0, so the character has a speed.
@@ -179,21 +126,10 @@ class PlayerFixture : public ::testing::Test {
     return weapon;
   }
 
-  void Steps(int count) {
-    for (int i = 0; i < count; ++i) ctx.Frame(kStep);
-  }
   // Runs frames until the game clock has passed `seconds`, so the first dash is off cooldown.
   void RunUntil(float seconds) {
-    while (engine::Time::time() < seconds) ctx.Frame(kStep);
+    while (engine::Time::time() < seconds) Step();
   }
-
-  static constexpr int kWallLayer = 6;
-
-  engine::Context ctx{engine::testing::QuietOptions()};
-  engine::Context::Scope scope{ctx};
-  engine::Ref<PlayerSharedSettings> settings;
-  engine::Ref<TestMatchController> controller;
-  engine::Ref<MatchManager> hub;
 };
 
 // Records the state indexes of every OnPlayerStateChanged.

@@ -59,7 +59,7 @@ TEST_F(AimingVisuals, OneLaserPerBulletDirectionForTheLocalSideOnly) {
   Character bot = MakeCharacter("Bot");
   bot.player->PlayerSharedData()->TeamToken(hub->MyTeamToken);
   bot.player->PlayerSharedData()->IsBot(true);
-  Steps(2);
+  Step(2);
   std::vector<engine::Ref<LaserLineController>> lines = Lasers(own);
   ASSERT_EQ(lines.size(), 3u);
   const float expected[] = {-10.0f, 0.0f, 10.0f};
@@ -112,37 +112,37 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(AimingVisuals, TheConeFadesWithReloadsAndDashes) {
   Character c = MakeCharacter();
-  Steps(2);
+  Step(2);
   engine::Ref<WeaponController> weapon = c.inventory->GetActiveItem().As<WeaponController>();
   engine::CanvasGroup& group = *c.cone->group;
   EXPECT_TRUE(c.cone->IsShowing());
   EXPECT_FLOAT_EQ(group.alpha, 1.0f);
 
   weapon->Angle(30.0f);
-  Steps(1);
+  Step(1);
   EXPECT_NEAR(c.cone->cone->fillAmount(), 30.0f / 360.0f, 1e-5f);
 
   weapon->TransitionToState(weapon->States().Reloading());
   EXPECT_FALSE(c.cone->IsShowing());
-  Steps(5);
+  Step(5);
   EXPECT_GT(group.alpha, 0.0f);
-  Steps(6);
+  Step(6);
   EXPECT_FLOAT_EQ(group.alpha, 0.0f);
 
   weapon->TransitionToState(weapon->States().Idle());
-  Steps(6);
+  Step(6);
   EXPECT_FLOAT_EQ(group.alpha, 1.0f);
 
   c.player->TransitionToState(c.player->States().Dash());
   weapon->TransitionToState(weapon->States().Idle());
-  Steps(12);
+  Step(12);
   EXPECT_FALSE(c.cone->IsShowing());
   EXPECT_FLOAT_EQ(group.alpha, 0.0f);
 }
 
 TEST_F(AimingVisuals, ABotsEquipHidesTheConeAtOnce) {
   Character c = MakeCharacter();
-  Steps(1);
+  Step(1);
   c.player->PlayerSharedData()->IsBot(true);
   c.player->PerformWeaponSwitch();
   EXPECT_FALSE(c.cone->IsShowing());
@@ -172,10 +172,10 @@ TEST_F(AimingVisuals, ATrailPastItsLifetimeHasANegativeAlpha) {
   trail->SetStartColor(engine::Color(1.0f, 1.0f, 1.0f, 0.8f));
   engine::Ref<BulletTrail> fade = go->AddComponent<BulletTrail>();
   fade->TrailScaleOverTime = engine::AnimationCurve::Linear(0.0f, 1.0f, 1.0f, 0.0f);
-  Steps(13);
+  Step(13);
   EXPECT_GT(trail->startColor().a, 0.0f);
   EXPECT_LT(trail->widthMultiplier(), 2.0f);
-  Steps(40);
+  Step(40);
   EXPECT_LT(trail->startColor().a, 0.0f);
   EXPECT_FLOAT_EQ(trail->endColor().a, trail->startColor().a);
 }

@@ -19,7 +19,6 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
-#include "engine/motor/ICharacterMotor.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/ParticleSystem.h"
 #include "tests/combat/weapons/WeaponsTestKit.h"
@@ -30,54 +29,7 @@ namespace animation_test {
 inline constexpr int kGroundLayer = 7;
 inline constexpr const char* kDust = "Tests/Animation/Dust";
 
-// A motor that never moves: tests set the velocity the animation reads.
-class StubMotor final : public engine::Behaviour, public engine::ICharacterMotor {
-  ENGINE_TYPE(StubMotor, "Tests.StubMotor", engine::Behaviour)
-
- public:
-  StubMotor() = default;
-
-  engine::Vector3 velocity;
-
-  engine::Ref<engine::ICharacterController> CharacterController() const override { return {}; }
-  void SetCharacterController(engine::Ref<engine::ICharacterController>) override {}
-  const engine::CharacterGroundingReport& GroundingStatus() const override { return grounding; }
-  const engine::CharacterGroundingReport& LastGroundingStatus() const override { return grounding; }
-  engine::Vector3 Velocity() const override { return velocity; }
-  engine::Vector3 CharacterUp() const override { return engine::Vector3::up(); }
-  engine::Vector3 TransientPosition() const override { return transform().position(); }
-  engine::Quaternion TransientRotation() const override { return transform().rotation(); }
-  void SetTransientPosition(const engine::Vector3& p) override { transform().SetPosition(p); }
-  void SetPositionAndRotation(const engine::Vector3& p, const engine::Quaternion& q, bool) override {
-    transform().SetPositionAndRotation(p, q);
-  }
-  engine::Vector3 GetDirectionTangentToSurface(const engine::Vector3& d, const engine::Vector3&) const override {
-    return d;
-  }
-  engine::Ref<engine::CapsuleCollider> Capsule() const override { return {}; }
-  float CapsuleRadius() const override { return 0.5f; }
-  float CapsuleHeight() const override { return 2.0f; }
-  float CapsuleYOffset() const override { return 1.0f; }
-  bool enabled() const override { return Behaviour::enabled(); }
-  void SetEnabled(bool value) override { Behaviour::SetEnabled(value); }
-  bool Interpolate() const override { return false; }
-  void SetInterpolate(bool) override {}
-  void Simulate(float) override {}
-
- private:
-  engine::CharacterGroundingReport grounding{true, true, engine::Vector3::up(), engine::Vector3::zero(),
-                                             engine::Ref<engine::Collider>()};
-};
-
-struct AnimatedCharacter : weapons_test::Character {
-  engine::Ref<StubMotor> motor;
-  engine::Ref<PlayerAnimatorController> animation;
-  engine::Ref<PlayerAnimatorEventsController> footsteps;
-  engine::Ref<PlayerWeaponSwitchAnimationHandler> weaponSwitch;
-
-  engine::Ref<PlayerSkinAttributes> skin() const { return *skins->CurrentSkin; }
-  engine::Animator& animator() const { return *skin()->Animator; }
-};
+using AnimatedCharacter = combat_test::Character;
 
 // The weapons fixture's skin with an animator (walk and run cycles that step, a throw layer at index 4), step
 // events and foot bones; settings for the ground ray and the sound groups; clips named after ground and gait.
@@ -197,46 +149,15 @@ class AnimationFixture : public weapons_test::WeaponsFixture {
     return ground;
   }
 
+  // On a motor that never moves, with the animation's parts.
   AnimatedCharacter MakeAnimatedCharacter(const std::string& name = "Player", bool bot = false) {
-    AnimatedCharacter c;
-    c.object = engine::GameObject::Create(name);
-    c.object->SetActive(false);
-    c.motor = c.object->AddComponent<StubMotor>();
-    c.object->AddComponent<HealthControllerFramework>();
-    engine::Ref<PlayerTeamController> team = c.object->AddComponent<PlayerTeamController>();
-    c.player = c.object->AddComponent<PlayerController>();
-    c.player->Motor = engine::Ref<engine::ICharacterMotor>(c.motor);
-    c.player->SharedSettings = playerSettings;
-    c.player->MeshRoot = Bone(*c.object, "MeshRoot", engine::Vector3::zero());
-    team->Player = c.player;
-    team->HealthController = c.object->GetComponent<HealthControllerFramework>();
-    c.inventory = c.object->AddComponent<PlayerInventoryController>();
-    c.inventory->Player = c.player;
-    c.player->PlayerInventory = engine::Ref<IPlayerInventory>(c.inventory);
-    c.events = c.object->AddComponent<PlayerWeaponEventsWrapper>();
-    c.events->PlayerInventory = c.inventory;
-    c.skins = c.object->AddComponent<PlayerSkinController>();
-    c.skins->Player = c.player;
-    c.spawner = c.object->AddComponent<PlayerInventoryItemSpawner>();
-    c.spawner->skinController = c.skins;
-    c.spawner->inventoryController = c.inventory;
-    c.animation = c.object->AddComponent<PlayerAnimatorController>();
-    c.animation->PlayerSkin = c.skins;
-    c.animation->Player = c.player;
-    c.animation->WeaponEvents = c.events;
-    c.footsteps = c.object->AddComponent<PlayerAnimatorEventsController>();
-    c.footsteps->SkinController = c.skins;
-    c.weaponSwitch = c.object->AddComponent<PlayerWeaponSwitchAnimationHandler>();
-    c.weaponSwitch->PlayerInventory = c.inventory;
-    c.player->PlayerSharedData()->IsBot(bot);
-    engine::Ref<BehaviourExecutionManager> order = c.object->AddComponent<BehaviourExecutionManager>();
-    order->MutableBehaviours() = {
-        engine::Ref<OrderableBehaviour>(team),           engine::Ref<OrderableBehaviour>(c.player),
-        engine::Ref<OrderableBehaviour>(c.events),       engine::Ref<OrderableBehaviour>(c.spawner),
-        engine::Ref<OrderableBehaviour>(c.animation),    engine::Ref<OrderableBehaviour>(c.footsteps),
-        engine::Ref<OrderableBehaviour>(c.weaponSwitch), engine::Ref<OrderableBehaviour>(c.skins)};
-    c.object->SetActive(true);
-    return c;
+    combat_test::CharacterParts parts = Parts();
+    parts.stillMotor = true;
+    parts.meshRoot = true;
+    parts.inventory = true;
+    parts.animation = true;
+    parts.bot = bot;
+    return combat_test::MakeCharacter(name, parts);
   }
 
   // Steps heard since the last call, by clip name.

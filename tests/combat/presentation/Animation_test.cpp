@@ -26,8 +26,8 @@ TEST_F(AnimationTest, MotionParametersFollowTheMotorVelocity) {
                                    {3.0f, false, true, false}, {3.01f, false, false, true}, {7.0f, false, false, true}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.speed);
-    c.motor->velocity = Vector3(0.0f, 0.0f, k.speed);
-    Steps(1);
+    c.stillMotor->velocity = Vector3(0.0f, 0.0f, k.speed);
+    Step(1);
     engine::Animator& a = c.animator();
     EXPECT_FLOAT_EQ(a.GetFloat("Speed"), k.speed);
     EXPECT_FLOAT_EQ(a.GetFloat("RemappedSpeedNormalized"), k.speed / playerSettings->MaxStableMoveSpeed);
@@ -38,13 +38,13 @@ TEST_F(AnimationTest, MotionParametersFollowTheMotorVelocity) {
 
   // Facing +x, a velocity along +x is all forward; along +z it is to the character's left.
   c.object->transform().SetRotation(engine::Quaternion::Euler(0.0f, 90.0f, 0.0f));
-  c.motor->velocity = Vector3(2.0f, 0.0f, 0.0f);
-  Steps(1);
+  c.stillMotor->velocity = Vector3(2.0f, 0.0f, 0.0f);
+  Step(1);
   ASSERT_GT(c.player->GetSpeed(), 0.0f);
   EXPECT_NEAR(c.animator().GetFloat("RemappedForwardSpeedNormalized"), 2.0f / c.player->GetSpeed(), 1e-4f);
   EXPECT_NEAR(c.animator().GetFloat("RemappedLateralSpeedNormalized"), 0.0f, 1e-4f);
-  c.motor->velocity = Vector3(0.0f, 0.0f, 2.0f);
-  Steps(1);
+  c.stillMotor->velocity = Vector3(0.0f, 0.0f, 2.0f);
+  Step(1);
   EXPECT_NEAR(c.animator().GetFloat("RemappedForwardSpeedNormalized"), 0.0f, 1e-4f);
   EXPECT_NEAR(c.animator().GetFloat("RemappedLateralSpeedNormalized"), -2.0f / c.player->GetSpeed(), 1e-4f);
 }
@@ -92,17 +92,17 @@ TEST_F(AnimationTest, ThrowRaisesAndLowersTheThrowLayer) {
 
     c.events->OnUtilityAimPerformed.Invoke();
     EXPECT_EQ(a.GetInteger(used), 1);
-    Steps(4);
+    Step(4);
     EXPECT_FLOAT_EQ(a.GetLayerWeight(PlayerAnimatorController::ThrowLayer), 1.0f);
 
     c.events->OnUseUtilityPerformed.Invoke();
     EXPECT_EQ(a.GetInteger(used), 2);
-    Steps(8);
+    Step(8);
     const float falling = a.GetLayerWeight(PlayerAnimatorController::ThrowLayer);
     EXPECT_GT(falling, 0.0f);
     EXPECT_LT(falling, 1.0f);
     EXPECT_EQ(a.GetInteger(used), 2);
-    Steps(12);
+    Step(12);
     EXPECT_FLOAT_EQ(a.GetLayerWeight(PlayerAnimatorController::ThrowLayer), 0.0f);
     EXPECT_EQ(a.GetInteger(used), 0);
     EXPECT_EQ(a.GetInteger(other), 0);
@@ -118,12 +118,12 @@ TEST_F(AnimationTest, StepsCloserThanATenthOfASecondAreDropped) {
   events.OnRunStep.Subscribe([&] { ++runs; });
   events.OnStartDash.Subscribe([&] { ++dashes; });
   events.WalkStep();
-  Steps(2);  // 0.04 s later: walk and run share the limit
+  Step(2);  // 0.04 s later: walk and run share the limit
   events.WalkStep();
   events.RunStep();
   EXPECT_EQ(walks, 1);
   EXPECT_EQ(runs, 0);
-  Steps(4);
+  Step(4);
   events.RunStep();
   EXPECT_EQ(runs, 1);
   events.StartDash();
@@ -154,10 +154,10 @@ TEST_F(AnimationTest, FootstepsPickTheGroundsClipsAndVolume) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.clips);
     engine::Ref<engine::GameObject> ground = MakeGround(k.attribute ? &k.type : nullptr, k.volume);
-    Steps(6);
+    Step(6);
     TakeSounds();
     events.WalkStep();
-    Steps(6);
+    Step(6);
     events.RunStep();
     const std::vector<engine::AudioPlayRecord> sounds = TakeSounds();
     ASSERT_EQ(sounds.size(), 2u);
@@ -177,7 +177,7 @@ TEST_F(AnimationTest, OnlyTheLocalHumanUsesItsOwnFootstepVolume) {
   AnimatedCharacter bot = MakeAnimatedCharacter("Bot", true);
   AnimatedCharacter remote = MakeAnimatedCharacter("Remote");
   remote.player->PlayerSharedData()->IsControllable(false);
-  Steps(6);
+  Step(6);
   TakeSounds();
   for (const AnimatedCharacter* c : {&local, &bot, &remote})
     c->skin()->GetComponent<PlayerAnimatorEvents>()->WalkStep();
@@ -192,10 +192,10 @@ TEST_F(AnimationTest, RunningCycleStepsAndRaisesDustAtTheLowerFoot) {
   const GroundType concrete = GroundType::Concrete;
   MakeGround(&concrete);
   AnimatedCharacter c = MakeAnimatedCharacter();
-  Steps(1);
+  Step(1);
   TakeSounds();
-  c.motor->velocity = Vector3(0.0f, 0.0f, 6.0f);
-  Steps(40);
+  c.stillMotor->velocity = Vector3(0.0f, 0.0f, 6.0f);
+  Step(40);
   const std::vector<engine::AudioPlayRecord> sounds = TakeSounds();
   ASSERT_GE(sounds.size(), 3u);
   for (const engine::AudioPlayRecord& r : sounds) EXPECT_EQ(r.clipName, "Concrete Run");
@@ -206,19 +206,19 @@ TEST_F(AnimationTest, RunningCycleStepsAndRaisesDustAtTheLowerFoot) {
 
   // The dust does not outlive its character.
   engine::Destroy(c.object);
-  Steps(1);
+  Step(1);
   EXPECT_FALSE(dust);
 }
 
 TEST_F(AnimationTest, EquippingMovesWeaponsBetweenHandAndBack) {
   AnimatedCharacter c = MakeAnimatedCharacter();
-  Steps(1);
+  Step(1);
   engine::Ref<WeaponController> first = c.inventory->Slots()[0].As<WeaponController>();
   engine::Ref<WeaponController> second = c.inventory->Slots()[1].As<WeaponController>();
   ASSERT_TRUE(first && second);
   weapons_test::StateJournal firstStates(*first), secondStates(*second);
   c.inventory->Equip(1);
-  Steps(1);
+  Step(1);
   EXPECT_EQ(second->transform().parent(), c.skin()->item1Parent);
   EXPECT_EQ(first->transform().parent(), c.skin()->item2Parent);
   EXPECT_EQ(second->transform().localPosition(), Vector3::zero());
@@ -229,15 +229,15 @@ TEST_F(AnimationTest, EquippingMovesWeaponsBetweenHandAndBack) {
 
 TEST_F(AnimationTest, WeaponsHideDuringAThrowAndReturnHalfASecondAfter) {
   AnimatedCharacter c = MakeAnimatedCharacter();
-  Steps(1);
+  Step(1);
   engine::Ref<InventoryItem> held = c.inventory->GetActiveItem();
   ASSERT_TRUE(held);
   c.events->OnUtilityAimPerformed.Invoke();
   EXPECT_FALSE(held->gameObject().activeSelf());
   c.events->OnUseUtilityPerformed.Invoke();
-  Steps(20);
+  Step(20);
   EXPECT_FALSE(held->gameObject().activeSelf());
-  Steps(10);
+  Step(10);
   for (const engine::Ref<InventoryItem>& slot : c.inventory->Slots()) EXPECT_TRUE(slot->gameObject().activeSelf());
 }
 
@@ -247,7 +247,7 @@ TEST_F(AnimationTest, ANewSkinTakesOverTheAnimatorAndTheSteps) {
   AnimatedCharacter c = MakeAnimatedCharacter();
   engine::Ref<PlayerSkinAttributes> before = c.skin();
   c.skins->LoadSkin(0);
-  Steps(6);
+  Step(6);
   ASSERT_TRUE(c.skin());
   ASSERT_NE(c.skin(), before);
   EXPECT_EQ(c.animation->Animator(), c.skin()->Animator);
@@ -262,7 +262,7 @@ TEST_F(AnimationTest, ANewSkinTakesOverTheAnimatorAndTheSteps) {
   engine::Ref<PlayerSkinAttributes> other =
       engine::Instantiate(engine::Templates::Get<PlayerSkinAttributes>(weapons_test::kSkin));
   c.skins->OnSkinChanged.Invoke(other);
-  Steps(6);
+  Step(6);
   kept->GetComponent<PlayerAnimatorEvents>()->WalkStep();
   EXPECT_TRUE(TakeSounds().empty());
   other->GetComponent<PlayerAnimatorEvents>()->WalkStep();

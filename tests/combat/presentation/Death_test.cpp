@@ -83,7 +83,7 @@ class DeathTest : public PlayerFixture {
     });
     health = c.object->GetComponent<HealthControllerFramework>();
     skins->LoadSkin(engine::Templates::Get<PlayerSkinAttributes>(kSkin));
-    Steps(1);
+    Step(1);
   }
 
   RagDollController& Ragdoll() { return *(*skins->CurrentSkin)->RagdollController; }
@@ -96,7 +96,7 @@ class DeathTest : public PlayerFixture {
     args.HitForce = force;
     return args;
   }
-  void Seconds(float seconds) { Steps(static_cast<int>(seconds / kStep + 0.5f)); }
+  void Seconds(float seconds) { Step(static_cast<int>(seconds / kStep + 0.5f)); }
 
   bool Animated() {
     RagDollController& r = Ragdoll();
@@ -142,14 +142,14 @@ TEST_F(DeathTest, AHitPushesOnlyTheBonesWithinHalfAUnitOfItsPoint) {
   for (const Case& k : {Case{0.4f, true}, Case{0.6f, false}}) {
     SCOPED_TRACE(k.gap);
     death->Respawn(false);
-    Steps(1);
+    Step(1);
     const engine::Transform& right = Bone(1)->transform();
     const Vector3 outward = (right.position() - Bone(0)->transform().position()).normalized();
     const Vector3 point = right.position() + outward * (0.2f + k.gap);
     Kill(Hit(point, outward * 3.0f));
     EXPECT_EQ(c.StateIndex(), 5);
     EXPECT_TRUE(Simulated());
-    Steps(1);
+    Step(1);
     EXPECT_EQ(Vector3::Dot(Bone(1)->velocity(), outward) > 1.0f, k.pushed);
     EXPECT_NEAR(Vector3::Dot(Bone(0)->velocity(), outward), 0.0f, 1e-3f);
   }
@@ -157,7 +157,7 @@ TEST_F(DeathTest, AHitPushesOnlyTheBonesWithinHalfAUnitOfItsPoint) {
 
 TEST_F(DeathTest, ADeathWithoutHitDataPushesDownAtTheCharactersFeet) {
   Kill();
-  Steps(1);
+  Step(1);
   // Gravity pulls every bone alike; only the foot bone lies within reach of the character's position.
   EXPECT_LT(Bone(2)->velocity().y, Bone(0)->velocity().y - 0.5f);
   EXPECT_NEAR(Bone(0)->velocity().y, Bone(1)->velocity().y, 1e-3f);
@@ -221,22 +221,22 @@ TEST_F(DeathTest, PreRoundStartResetsEvenALivingCharacterInactive) {
 }
 
 TEST_F(DeathTest, TheDeathEffectAppearsWhereTheCharacterDiedAndGoesAwayWhenItHasPlayed) {
-  settings->DeathEffectTemplate = engine::Templates::Get<engine::ParticleSystem>(kEffect);
+  playerSettings->DeathEffectTemplate = engine::Templates::Get<engine::ParticleSystem>(kEffect);
   Kill();
   std::vector<engine::Ref<engine::ParticleSystem>> effects = engine::FindObjectsOfType<engine::ParticleSystem>();
   ASSERT_EQ(effects.size(), 1u);
   EXPECT_EQ(effects[0]->transform().position(), kSpawn);
-  EXPECT_EQ(effects[0]->transform().rotation(), settings->DeathEffectTemplate->transform().rotation());
+  EXPECT_EQ(effects[0]->transform().rotation(), playerSettings->DeathEffectTemplate->transform().rotation());
   Seconds(1.4f);
   EXPECT_TRUE(effects[0]);
   Seconds(0.2f);
   EXPECT_FALSE(effects[0]);
-  settings->DeathEffectTemplate = nullptr;
+  playerSettings->DeathEffectTemplate = nullptr;
 }
 
 TEST_F(DeathTest, ASkinWithoutRagdollDiesAndRespawnsAllTheSame) {
   skins->LoadSkin(engine::Templates::Get<PlayerSkinAttributes>(kPlainSkin));
-  Steps(1);
+  Step(1);
   ASSERT_EQ(*death->Skin, *skins->CurrentSkin);
   Kill(Hit(kSpawn, Vector3::right()));
   EXPECT_EQ(c.StateIndex(), 5);

@@ -62,7 +62,7 @@ TEST_F(EffectsTest, SoundsBehindAWallGoToTheMuffledGroup) {
   AnimatedCharacter c = LocalPlayer();
   Wall(Vector3(0.0f, 1.0f, 5.0f));
   Wall(Vector3(0.0f, 1.0f, -5.0f), kGroundLayer);
-  Steps(1);
+  Step(1);
   EXPECT_EQ(AudioSystemsManager::GetMixerGroupBasedOnSoundBlockingLayers(a, b, Vector3(0, 1, 10), blocking), b);
   EXPECT_EQ(AudioSystemsManager::GetMixerGroupBasedOnSoundBlockingLayers(a, b, Vector3(0, 1, -10), blocking), a);
   EXPECT_EQ(AudioSystemsManager::GetMixerGroupBasedOnSoundBlockingLayers(a, b, Vector3(3, 1, 0), blocking), a);
@@ -73,7 +73,7 @@ TEST_F(EffectsTest, SoundsBehindAWallGoToTheMuffledGroup) {
 
 TEST_F(EffectsTest, RicochetsFadeWithDistanceAndStopPastFiveUnits) {
   AnimatedCharacter c = LocalPlayer();
-  Steps(1);
+  Step(1);
   struct Case {
     float distance;
     bool heard;
@@ -99,7 +99,7 @@ TEST_F(EffectsTest, RicochetsFadeWithDistanceAndStopPastFiveUnits) {
 TEST_F(EffectsTest, NoRicochetForCharacterHitsOrForBots) {
   AnimatedCharacter c = LocalPlayer();
   AnimatedCharacter target = MakeAnimatedCharacter("Target");
-  Steps(1);
+  Step(1);
   TakeSounds();
   Hit(Vector3(1.0f, 0.0f, 0.0f), Vector3(-1.0f, 0.0f, 0.0f),
       engine::Ref<IHealth>(target.object->GetComponent<HealthControllerFramework>().TryGet()));
@@ -107,7 +107,7 @@ TEST_F(EffectsTest, NoRicochetForCharacterHitsOrForBots) {
 
   engine::DestroyImmediate(c.object.TryGet());
   AnimatedCharacter bot = LocalPlayer(true);
-  Steps(1);
+  Step(1);
   Hit(Vector3(1.0f, 0.0f, 0.0f));
   EXPECT_TRUE(TakeSounds().empty());
 }
@@ -115,7 +115,7 @@ TEST_F(EffectsTest, NoRicochetForCharacterHitsOrForBots) {
 TEST_F(EffectsTest, RicochetBehindAWallIsMuffled) {
   AnimatedCharacter c = LocalPlayer();
   Wall(Vector3(0.0f, 1.0f, 2.0f));
-  Steps(1);
+  Step(1);
   TakeSounds();
   // Struck on its far side: the point 0.25 off the surface lies behind the wall.
   Hit(Vector3(0.0f, 0.0f, 2.25f), Vector3(0.0f, 0.0f, 1.0f));
@@ -145,7 +145,7 @@ class EffectsHandlerTest : public EffectsTest {
     effects->EnemySkinMaterial = enemy;
     effects->ShieldEffect = shield;
     effects->ShieldEffectEnabled = shieldEnabled;
-    Steps(1);
+    Step(1);
     return effects;
   }
 
@@ -164,7 +164,7 @@ TEST_F(EffectsHandlerTest, BodyMaterialFollowsTheSideAtStart) {
     EXPECT_EQ(renderer->sharedMaterial()->name(), expected);
     // Chosen once: a later change of side keeps it.
     c.player->PlayerSharedData()->TeamToken(TeamToken(3 - team));
-    Steps(1);
+    Step(1);
     EXPECT_EQ(renderer->sharedMaterial()->name(), expected);
   }
 }
@@ -242,13 +242,13 @@ TEST_F(EffectsTest, ListenerFollowsTheCharacterAndGoesWithIt) {
   engine::Ref<engine::GameObject> cam = engine::GameObject::Create("Camera");
   cam->transform().SetRotation(engine::Quaternion::Euler(50.0f, 90.0f, 0.0f));
   handler->SetCamera(cam->AddComponent<engine::Camera>());
-  Steps(1);
+  Step(1);
   EXPECT_EQ(listener->position(), Vector3(3.0f, 0.0f, 4.0f));
   EXPECT_EQ(listener->forward(), Vector3(1.0f, 0.0f, 0.0f));
 
   // Characters come and go every round: their listeners must not pile up.
   engine::Destroy(c.object);
-  Steps(1);
+  Step(1);
   EXPECT_FALSE(listener);
   EXPECT_TRUE(engine::FindObjectsOfType<engine::AudioListener>(true).empty());
 }

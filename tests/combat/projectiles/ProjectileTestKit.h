@@ -9,13 +9,13 @@
 #include "combat/projectiles/Projectile_BulletFramework.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/core/testing/QuietOptions.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "tests/combat/match/MatchTestKit.h"
+#include "tests/support/ContextFixture.h"
 
 namespace projectile_test {
 
@@ -23,7 +23,7 @@ inline constexpr int kWall = 6;
 inline constexpr int kGround = 7;
 inline constexpr int kPlayer = 8;
 inline constexpr int kTrigger = 11;
-inline constexpr float kStep = 0.02f;
+inline constexpr float kStep = test_support::kFixedStep;
 
 // The layer table of the game, named here because tests do not link the content.
 inline void NameLayers() {
@@ -107,7 +107,7 @@ struct ProjectileJournal {
 };
 
 // A context with a running round and the layer table.
-class ArenaTest : public ::testing::Test {
+class ArenaTest : public test_support::ContextFixture {
  protected:
   ArenaTest() {
     NameLayers();
@@ -116,13 +116,9 @@ class ArenaTest : public ::testing::Test {
     Run(0.2f);
   }
 
-  void Run(float seconds) {
-    for (float t = 0.0f; t < seconds - 1e-4f; t += kStep) ctx.Frame(kStep);
-  }
+  void Run(float seconds) { StepSeconds(seconds); }
 
-  engine::Context ctx{engine::testing::QuietOptions()};
-  engine::Context::Scope scope{ctx};
-  match_test::MatchFixture match;
+  TestMatch<> match;
 };
 
 }  // namespace projectile_test

@@ -8,6 +8,7 @@
 #include "engine/core/Destroy.h"
 #include "engine/core/testing/LogCapture.h"
 #include "tests/combat/weapons/WeaponsTestKit.h"
+#include "tests/support/ContextFixture.h"
 
 namespace weapons_test {
 namespace {
@@ -122,7 +123,7 @@ TEST_F(Inventory, LoadingASkinAgainReplacesTheSkinAndItsItemsWithoutUnequipNotic
   c.skins->LoadSkin(0);
   EXPECT_EQ(log.lines, (std::vector<std::string>{std::string("utility ") + kThrowerId, std::string("equip ") + kRifleId}));
   EXPECT_FALSE(c.inventory->Slots()[0] == oldWeapon);
-  Steps(1);
+  Step(1);
   EXPECT_FALSE(oldSkin);
   EXPECT_FALSE(oldWeapon);
   EXPECT_TRUE(*c.skins->CurrentSkin);
@@ -144,21 +145,14 @@ TEST_F(Inventory, ExternalLoadoutsByIndexAreCachedAndRespawnedOnANewSkin) {
 
 TEST_F(Inventory, TheShootingRangeGivesTheUtilityEndlessAmmo) {
   engine::DestroyImmediate(hub->gameObject());
-  engine::Ref<engine::GameObject> go = engine::GameObject::Create("Range");
-  go->SetActive(false);
-  engine::Ref<ShootRange> range = go->AddComponent<ShootRange>();
-  hub = go->AddComponent<MatchManager>();
-  hub->MatchControllers = {engine::Ref<IMatchController>(range)};
-  go->SetActive(true);
+  hub = TestMatch<ShootRange>("Range").hub;
   Character c = MakeCharacter();
   EXPECT_EQ(c.inventory->GetUtility().As<WeaponController>()->CurrentAmmo(), std::numeric_limits<std::int32_t>::max());
 }
 
-TEST(SkinnedMeshCycle, ShowsEveryChildButTheFirstInTurn) {
-  engine::ContextOptions options;
-  options.echoLog = false;
-  engine::Context ctx(options);
-  engine::Context::Scope scope(ctx);
+using SkinnedMeshCycle = test_support::ContextFixture;
+
+TEST_F(SkinnedMeshCycle, ShowsEveryChildButTheFirstInTurn) {
   engine::Ref<engine::GameObject> root = engine::GameObject::Create("Meshes");
   root->SetActive(false);
   std::vector<engine::Ref<engine::GameObject>> children;

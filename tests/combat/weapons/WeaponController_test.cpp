@@ -45,7 +45,7 @@ TEST_F(WeaponQueue, QueuedStatesAreEnteredInOrderAtTheNextFrameAndShotsChainWith
   engine::Ref<WeaponController> weapon = MakeWeapon(weaponSettings);
   StateJournal journal(*weapon);
   EXPECT_EQ(weapon->CurrentState(), nullptr);
-  Steps(1);
+  Step(1);
   EXPECT_EQ(journal.entered, (std::vector<std::string>{"Idle"}));
   EXPECT_EQ(weapon->LastState(), nullptr);
 
@@ -53,7 +53,7 @@ TEST_F(WeaponQueue, QueuedStatesAreEnteredInOrderAtTheNextFrameAndShotsChainWith
   weapon->QueueState(weapon->States().Switching());
   weapon->QueueState(weapon->States().Shooting());
   EXPECT_EQ(journal.entered.size(), 1u);
-  Steps(1);
+  Step(1);
   // Same state twice is never merged; Shooting's own Idle follows in the same drain.
   EXPECT_EQ(journal.entered, (std::vector<std::string>{"Idle", "Switching", "Switching", "Shooting", "Idle"}));
   EXPECT_EQ(weapon->CurrentAmmo(), weaponSettings->Ammo - 1);
@@ -64,10 +64,10 @@ TEST_F(WeaponQueue, AStateQueueingItselfCannotHoldTheFrame) {
   auto looping = std::make_shared<LoopingState>(weapon);
   looping->self = looping;
   weapon->QueueState(looping);
-  Steps(1);
+  Step(1);
   EXPECT_EQ(looping->entries, WeaponController::MaxTransitionsPerFrame - 1);
   EXPECT_EQ(weapon->StatesQueue().size(), 1u);
-  Steps(1);
+  Step(1);
   EXPECT_EQ(looping->entries, 2 * WeaponController::MaxTransitionsPerFrame - 1);
 }
 
@@ -110,20 +110,20 @@ TEST_F(WeaponShots, BurstsSpawnTheirVolleysOnTimeAndCostOneUnit) {
   later.delay = 0.1f;
   weaponSettings->ShootSequence = {first, later, later};
   engine::Ref<WeaponController> weapon = MakeWeapon(weaponSettings);
-  Steps(1);
+  Step(1);
   SpawnLog spawned;
   weapon->QueueState(weapon->States().Shooting());
-  Steps(1);
+  Step(1);
   EXPECT_EQ(weapon->CurrentAmmo(), weaponSettings->Ammo - 1);
-  Steps(1);
+  Step(1);
   ASSERT_EQ(spawned.motors.size(), 2u);
   EXPECT_NEAR(Yaw(spawned.motors[0]->_shootDirection), -10.0f, 0.01f);
   EXPECT_NEAR(Yaw(spawned.motors[1]->_shootDirection), 10.0f, 0.01f);
-  Steps(3);
+  Step(3);
   EXPECT_EQ(spawned.motors.size(), 2u);
-  Steps(4);
+  Step(4);
   EXPECT_EQ(spawned.motors.size(), 4u);
-  Steps(6);
+  Step(6);
   EXPECT_EQ(spawned.motors.size(), 6u);
   EXPECT_EQ(weapon->CurrentAmmo(), weaponSettings->Ammo - 1);
 }
@@ -132,14 +132,14 @@ TEST_F(WeaponShots, TheLastUnitReloadsInTheSameFrameAndIdlesAfterTheDelay) {
   weaponSettings->Ammo = 1;
   engine::Ref<WeaponController> weapon = MakeWeapon(weaponSettings);
   StateJournal journal(*weapon);
-  Steps(1);
+  Step(1);
   weapon->QueueState(weapon->States().Shooting());
-  Steps(1);
+  Step(1);
   EXPECT_EQ(journal.entered, (std::vector<std::string>{"Idle", "Shooting", "Reloading"}));
   EXPECT_EQ(weapon->CurrentAmmo(), 1);
-  Steps(45);
+  Step(45);
   EXPECT_EQ(journal.entered.back(), "Reloading");
-  Steps(10);
+  Step(10);
   EXPECT_EQ(journal.entered.back(), "Idle");
 }
 
@@ -147,9 +147,9 @@ TEST_F(WeaponShots, AWeaponThatCannotReloadGoesInactiveEmpty) {
   utilitySettings->CanReload = false;
   engine::Ref<WeaponController> weapon = MakeWeapon(utilitySettings);
   StateJournal journal(*weapon);
-  Steps(1);
+  Step(1);
   weapon->QueueState(weapon->States().Shooting());
-  Steps(1);
+  Step(1);
   EXPECT_EQ(journal.entered, (std::vector<std::string>{"Idle", "Shooting", "Reloading", "InActive"}));
   EXPECT_EQ(weapon->CurrentAmmo(), 0);
 }
@@ -165,7 +165,7 @@ TEST_F(WeaponShots, AMuzzleInsideAWallFiresFromAboveTheCharacter) {
   wall->transform().SetPosition(engine::Vector3(0.0f, 1.0f, 0.5f));
   SpawnLog spawned;
   weapon->QueueState(weapon->States().Shooting());
-  Steps(2);
+  Step(2);
   ASSERT_EQ(spawned.motors.size(), 1u);
   // The muzzle is half a unit ahead; the raised point sits over the character's origin.
   const engine::Vector3 character = c.object->transform().position();
@@ -175,16 +175,16 @@ TEST_F(WeaponShots, AMuzzleInsideAWallFiresFromAboveTheCharacter) {
 
 TEST_F(WeaponShots, AReplayedShotSpendsAmmoWithoutAStateChangeAndCatchesUp) {
   engine::Ref<WeaponController> weapon = MakeWeapon(weaponSettings);
-  Steps(1);
+  Step(1);
   StateJournal journal(*weapon);
   SpawnLog spawned;
   weapon->EXTERNAL_Shoot(engine::Vector3::zero(), engine::Vector3::forward(), 0.2f);
   EXPECT_EQ(weapon->CurrentAmmo(), weaponSettings->Ammo - 1);
   EXPECT_TRUE(journal.entered.empty());
-  Steps(1);
+  Step(1);
   ASSERT_EQ(spawned.motors.size(), 1u);
   const float before = spawned.positions[0].z;
-  Steps(3);
+  Step(3);
   const float speed = Projectile_AssaultRifleBullet().SharedSettings.Speed();
   // Its own steps plus the 0.2 s it was late.
   EXPECT_NEAR(spawned.motors[0]->transform().position().z - before, speed * (0.2f + 3 * kStep), 0.05f);
@@ -225,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(Weapon, InActiveRefill,
 
 TEST_F(WeaponShots, APressOnABlockedCharacterAimsThenGoesInactiveInOneStep) {
   Character c = MakeCharacter("Shooter");
-  Steps(2);
+  Step(2);
   engine::Ref<WeaponController> weapon = c.inventory->GetActiveItem().As<WeaponController>();
   ASSERT_TRUE(weapon);
   std::vector<std::string> heard;
@@ -234,35 +234,35 @@ TEST_F(WeaponShots, APressOnABlockedCharacterAimsThenGoesInactiveInOneStep) {
   c.player->TransitionToState(c.player->States().Dash());
   StateJournal journal(*weapon);
   c.player->PerformAim();
-  Steps(1);
-  Steps(1);
+  Step(1);
+  Step(1);
   EXPECT_EQ(journal.entered, (std::vector<std::string>{"Aiming", "InActive"}));
   EXPECT_EQ(heard, (std::vector<std::string>{"aim", "inactive"}));
 }
 
 TEST_F(WeaponShots, AnEarlyReleaseQueuesTheShotAndFiresItWhenAllowed) {
   Character c = MakeCharacter("Shooter");
-  Steps(30);
+  Step(30);
   engine::Ref<WeaponController> weapon = c.inventory->GetActiveItem().As<WeaponController>();
   ASSERT_TRUE(weapon);
   std::vector<float> shots;
   c.events->OnWeaponShoot.Subscribe(
       [&](engine::Ref<WeaponController>, engine::Vector3, engine::Vector3) { shots.push_back(GameSharedData::GetTime()); });
   c.player->PerformAim();
-  Steps(2);
+  Step(2);
   c.player->PerformFire();
-  Steps(1);
+  Step(1);
   ASSERT_EQ(shots.size(), 1u);
   const float first = weapon->LastShootTime();
-  Steps(20);  // 0.4 s: inside the queue window
+  Step(20);  // 0.4 s: inside the queue window
   c.player->PerformAim();
-  Steps(2);
+  Step(2);
   c.player->PerformFire();
-  Steps(1);
+  Step(1);
   EXPECT_EQ(weapon->CurrentWeaponState(), PlayerWeaponState::QueuedShot);
   // Unequipping does not cancel a queued shot.
   weapon->IsEquipped = false;
-  Steps(10);
+  Step(10);
   ASSERT_EQ(shots.size(), 2u);
   EXPECT_GT(shots[1] - first, weaponSettings->ShootInterval);
   EXPECT_LT(shots[1] - first, weaponSettings->ShootInterval + 2.5f * kStep);

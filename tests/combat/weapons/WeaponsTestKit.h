@@ -3,30 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "app/ordering/BehaviourExecutionManager.h"
 #include "app/save/SaveDataManager.h"
 #include "app/settings/InventoryItemsContainer.h"
 #include "app/settings/PlayerSharedSettings.h"
 #include "app/settings/WeaponSharedSettings.h"
-#include "combat/match/HealthControllerFramework.h"
 #include "combat/match/MatchManager.h"
-#include "combat/match/PlayerTeamController.h"
 #include "combat/player/PlayerController.h"
 #include "combat/player/PlayerStatesFactory.h"
-#include "combat/presentation/AimingConeController.h"
 #include "combat/presentation/PlayerSkinAttributes.h"
 #include "combat/presentation/PlayerSkinController.h"
 #include "combat/projectiles/ProjectileMotorController.h"
 #include "combat/projectiles/Projectile_BulletFramework.h"
 #include "combat/weapons/PlayerInventoryController.h"
-#include "combat/weapons/PlayerInventoryItemSpawner.h"
-#include "combat/weapons/PlayerWeaponEventsWrapper.h"
 #include "combat/weapons/WeaponController.h"
 #include "combat/weapons/WeaponStatesFactory.h"
-#include "engine/core/Context.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Destroy.h"
 #include "engine/core/Instantiate.h"
@@ -34,14 +26,10 @@
 #include "engine/core/Templates.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
-#include "engine/core/testing/QuietOptions.h"
-#include "engine/motor/testing/FakeCharacterMotor.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
-#include "engine/ui/CanvasGroup.h"
-#include "engine/ui/Image.h"
-#include "tests/combat/match/TestMatchController.h"
+#include "tests/combat/CharacterRig.h"
 
 namespace weapons_test {
 
@@ -56,33 +44,15 @@ inline constexpr const char* kPistolId = "test.weapon.pistol";
 inline constexpr const char* kThrowerId = "test.utility.thrower";
 inline constexpr const char* kSkinId = "test.character.skin";
 
-// Named like the shooting-range mode, so the inventory's type test by name holds.
-class ShootRange : public TestMatchController {
-  ENGINE_TYPE(ShootRange, "Tests.ShootRange", TestMatchController)
-
- public:
-  ShootRange() = default;
-};
-
-struct Character {
-  engine::Ref<engine::GameObject> object;
-  engine::Ref<PlayerController> player;
-  engine::Ref<PlayerInventoryController> inventory;
-  engine::Ref<PlayerWeaponEventsWrapper> events;
-  engine::Ref<PlayerInventoryItemSpawner> spawner;
-  engine::Ref<PlayerSkinController> skins;
-  engine::Ref<AimingConeController> cone;
-};
+using combat_test::Character;
 
 // A context with a hub in round play, a bullet template with a motor, weapon, utility and skin templates in the
 // item container, and characters ordered as the character template lists them. Frames of one physics step each.
-class WeaponsFixture : public ::testing::Test {
+class WeaponsFixture : public combat_test::CharacterFixture {
  protected:
-  static constexpr float kStep = 0.02f;
+  static constexpr float kStep = test_support::kFixedStep;
 
-  WeaponsFixture() {
-    engine::Resources::Register<PlayerSharedSettings>("Tests/PlayerSharedSettings");
-    playerSettings = engine::Resources::Load<PlayerSharedSettings>("Tests/PlayerSharedSettings");
+  WeaponsFixture() : CharacterFixture(MatchState::RoundRunning) {
     engine::Templates::Register(kBullet, [](engine::GameObject& root) {
       root.SetLayer(2);
       root.AddComponent<engine::SphereCollider>()->SetRadius(0.05f);
@@ -127,14 +97,6 @@ class WeaponsFixture : public ::testing::Test {
     save.SetItem1ID(InventoryItemID(kRifleId));
     save.SetItem2ID(InventoryItemID(kPistolId));
     save.SetUtilityID(InventoryItemID(kThrowerId));
-
-    engine::Ref<engine::GameObject> go = engine::GameObject::Create("Match");
-    go->SetActive(false);
-    controller = go->AddComponent<TestMatchController>();
-    hub = go->AddComponent<MatchManager>();
-    hub->MatchControllers = {engine::Ref<IMatchController>(controller)};
-    go->SetActive(true);
-    hub->SetState(MatchState::RoundRunning);
   }
 
   static engine::Ref<InventoryItem> Item(const char* name) { return engine::Templates::Get<InventoryItem>(name); }
@@ -180,60 +142,16 @@ class WeaponsFixture : public ::testing::Test {
   // The character's ordered list: every listener of the skin and equip notices before the skin controller, which
   // loads the saved skin when the character is created.
   Character MakeCharacter(const std::string& name = "Player", bool loadSkin = true) {
-    Character c;
-    c.object = engine::GameObject::Create(name);
-    c.object->SetActive(false);
-    engine::Ref<engine::FakeCharacterMotor> motor = c.object->AddComponent<engine::FakeCharacterMotor>();
-    c.object->AddComponent<HealthControllerFramework>();
-    engine::Ref<PlayerTeamController> team = c.object->AddComponent<PlayerTeamController>();
-    c.player = c.object->AddComponent<PlayerController>();
-    c.player->Motor = engine::Ref<engine::ICharacterMotor>(motor);
-    c.player->SharedSettings = playerSettings;
-    engine::Ref<engine::GameObject> meshRoot = engine::GameObject::Create("MeshRoot");
-    meshRoot->transform().SetParent(c.object->transform(), false);
-    c.player->MeshRoot = meshRoot->transform();
-    team->Player = c.player;
-    team->HealthController = c.object->GetComponent<HealthControllerFramework>();
-    c.inventory = c.object->AddComponent<PlayerInventoryController>();
-    c.inventory->Player = c.player;
-    c.player->PlayerInventory = engine::Ref<IPlayerInventory>(c.inventory);
-    c.events = c.object->AddComponent<PlayerWeaponEventsWrapper>();
-    c.events->PlayerInventory = c.inventory;
-    c.skins = c.object->AddComponent<PlayerSkinController>();
-    c.skins->Player = c.player;
-    c.skins->forceLoadSkinAtStart = loadSkin;
-    c.spawner = c.object->AddComponent<PlayerInventoryItemSpawner>();
-    c.spawner->skinController = c.skins;
-    c.spawner->inventoryController = c.inventory;
-    engine::Ref<engine::GameObject> coneRoot = engine::GameObject::Create("Cone");
-    coneRoot->transform().SetParent(c.object->transform(), false);
-    c.cone = c.object->AddComponent<AimingConeController>();
-    c.cone->group = coneRoot->AddComponent<engine::CanvasGroup>();
-    for (auto [name, image] : {std::pair{"ConeImage", &c.cone->cone}, std::pair{"LeftEdge", &c.cone->leftEdge},
-                               std::pair{"RightEdge", &c.cone->rightEdge}}) {
-      engine::Ref<engine::GameObject> go = engine::GameObject::Create(name);
-      go->transform().SetParent(coneRoot->transform(), false);
-      *image = go->AddComponent<engine::Image>();
-    }
-    engine::Ref<BehaviourExecutionManager> order = c.object->AddComponent<BehaviourExecutionManager>();
-    order->MutableBehaviours() = {engine::Ref<OrderableBehaviour>(team), engine::Ref<OrderableBehaviour>(c.player),
-                                  engine::Ref<OrderableBehaviour>(c.events), engine::Ref<OrderableBehaviour>(c.spawner),
-                                  engine::Ref<OrderableBehaviour>(c.cone), engine::Ref<OrderableBehaviour>(c.skins)};
-    c.object->SetActive(true);
-    return c;
+    combat_test::CharacterParts parts = Parts();
+    parts.meshRoot = true;
+    parts.inventory = true;
+    parts.loadSkin = loadSkin;
+    parts.aimingCone = true;
+    return combat_test::MakeCharacter(name, parts);
   }
 
-  void Steps(int count) {
-    for (int i = 0; i < count; ++i) ctx.Frame(kStep);
-  }
-
-  engine::Context ctx{engine::testing::QuietOptions()};
-  engine::Context::Scope scope{ctx};
-  engine::Ref<PlayerSharedSettings> playerSettings;
   engine::Ref<WeaponSharedSettings> weaponSettings;
   engine::Ref<WeaponSharedSettings> utilitySettings;
-  engine::Ref<TestMatchController> controller;
-  engine::Ref<MatchManager> hub;
 };
 
 // The states a weapon entered, by kind.
