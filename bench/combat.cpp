@@ -7,43 +7,35 @@
 
 #include <benchmark/benchmark.h>
 
-#include <bit>
 #include <cmath>
-#include <cstdint>
 #include <memory>
 #include <vector>
 
-#include "app/settings/GameSharedSettings.h"
 #include "combat/match/HealthControllerFramework.h"
-#include "combat/match/MatchControllerBase.h"
 #include "combat/match/MatchManager.h"
 #include "combat/match/MatchState.h"
-#include "combat/match/TeamToken.h"
 #include "combat/player/InputControllerBase.h"
 #include "combat/player/PlayerController.h"
 #include "combat/projectiles/ProjectileMotorController.h"
 #include "combat/projectiles/Projectile_BulletFramework.h"
 #include "content/arena/ArenaScene.h"
-#include "content/characters/CharacterTemplates.h"
-#include "engine/core/Context.h"
 #include "engine/core/FindObjects.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Instantiate.h"
 #include "engine/core/SceneManager.h"
-#include "engine/core/Templates.h"
 #include "engine/core/Transform.h"
-#include "engine/core/testing/QuietOptions.h"
 #include "engine/math/Quaternion.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
-#include "toolkit/net/NetworkManager.h"
+#include "tests/combat/match/TestMatchController.h"
+#include "tests/content/ArenaCharacters.h"
+#include "tests/content/OfflineNetwork.h"
+#include "tests/support/CurrentContext.h"
 
 namespace {
 
 constexpr int kWall = 6;
-constexpr float kStep = 0.02f;
 constexpr int kProjectiles = 200;
 constexpr int kCharacters = 8;
 
@@ -89,8 +81,7 @@ int Alive(const std::vector<engine::Ref<ProjectileMotorController>>& bullets) {
 }
 
 void BM_CombatFixedStep(benchmark::State& state) {
-  engine::Context ctx(engine::testing::QuietOptions());
-  engine::Context::Scope scope(ctx);
+  test_support::CurrentContext run(test_support::WithGameContent());
   engine::LayerMask::SetLayerName(kWall, "Wall");
 
   Box({0.0f, -0.5f, 0.0f}, {40.0f, 1.0f, 40.0f});
@@ -109,39 +100,17 @@ void BM_CombatFixedStep(benchmark::State& state) {
     const engine::Vector3 direction = engine::Vector3(std::cos(a), 0.3f, std::sin(a)).normalized();
     bullets.push_back(Bullet({0.0f, 2.0f + static_cast<float>(i % 5), 0.0f}, direction, -5.0f));
   }
-  ctx.Frame(kStep);
+  run.Step();
 
-  for (auto _ : state) ctx.Frame(kStep);
+  for (auto _ : state) run.Step();
 
   state.counters["live_projectiles"] = Alive(bullets);
 }
 
 BENCHMARK(BM_CombatFixedStep)->Unit(benchmark::kMicrosecond);
 
-// Two sides, shooting always allowed.
-class BenchFightController : public MatchControllerBase {
-  ENGINE_TYPE(BenchFightController, "Bench.BenchFightController", MatchControllerBase)
-
- public:
-  BenchFightController() = default;
-  bool CanShootNow() override { return true; }
-
-  void Initialize(engine::Ref<MatchManager> manager) override {
-    MatchControllerBase::Initialize(manager);
-    manager->SetTeams({TeamToken(1), TeamToken(2)});
-    manager->SetMyTeamToken(TeamToken(1));
-  }
-};
-
 engine::Ref<PlayerController> Character(int team, engine::Vector3 at, engine::Vector3 facing) {
-  engine::Ref<engine::GameObject> character = engine::Instantiate(
-      engine::Templates::Get(CharacterTemplates::Player), at, engine::Quaternion::LookRotation(facing));
-  engine::Ref<GameSharedSettings> shared = GameSharedSettings::Instance();
-  const int mask = team == 1 ? shared->AllyLayer : shared->EnemyLayer;
-  character->SetLayer(std::countr_zero(static_cast<std::uint32_t>(mask)));
-  engine::Ref<PlayerController> player = character->GetComponent<PlayerController>();
-  player->PlayerSharedData()->TeamToken(TeamToken(team));
-  player->PlayerSharedData()->IsControllable(true);
+  engine::Ref<PlayerController> player = SpawnArenaCharacter(team, at, engine::Quaternion::LookRotation(facing), true);
   // Nobody dies within a run, so every step measures the same fight.
   engine::Ref<HealthControllerFramework> health = player->GetComponent<HealthControllerFramework>();
   health->SetMaxHealth(1e9f);
@@ -165,19 +134,11 @@ void Feed(const std::vector<engine::Ref<PlayerController>>& characters, int fram
 }
 
 void BM_ArenaFixedStep(benchmark::State& state) {
-  engine::Context ctx(engine::testing::QuietOptions());
-  engine::Context::Scope scope(ctx);
-  // The network monitor stays on loopback, where a closed port refuses at once.
-  HalvernTools::NetworkSettings& network = HalvernTools::NetworkManager::Settings();
-  network.internetCheckUrl = "http://127.0.0.1:9/";
-  network.timeServiceUrl = "http://127.0.0.1:9/api/json/utc/now";
-  network.pingHost = "127.0.0.1";
-  network.pingPort = 9;
+  test_support::CurrentContext run(test_support::WithGameContent());
+  UseOfflineNetwork();
   content::arena::BuildArenaScene(engine::SceneManager::GetActiveScene());
   engine::Ref<MatchManager> hub = engine::FindObjectOfType<MatchManager>(true);
-  engine::Ref<BenchFightController> mode = hub->gameObject().AddComponent<BenchFightController>();
-  hub->MatchControllers = {engine::Ref<IMatchController>(mode)};
-  hub->gameObject().SetActive(true);
+  DriveSceneHub(*hub, [](TestMatchController&) {});
   hub->SetState(MatchState::PreRoundStart);
 
   std::vector<engine::Ref<PlayerController>> characters;
@@ -203,7 +164,7 @@ void BM_ArenaFixedStep(benchmark::State& state) {
   int frame = 0;
   for (; frame < 60; ++frame) {
     Feed(characters, frame);
-    ctx.Frame(kStep);
+    run.Step();
   }
 
   // The characters' bullets fired while measured, as a rate per step.
@@ -214,7 +175,7 @@ void BM_ArenaFixedStep(benchmark::State& state) {
   });
   for (auto _ : state) {
     Feed(characters, frame++);
-    ctx.Frame(kStep);
+    run.Step();
   }
 
   state.counters["live_projectiles"] = Alive(bullets);

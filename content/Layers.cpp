@@ -20,7 +20,7 @@ constexpr std::array<std::pair<int, std::string_view>, 8> kLayers{{
     {11, "Trigger"},
 }};
 
-const engine::AutoRegistrar registerLayers([](engine::Context&) {
+const engine::AutoRegistrar registerLayers(engine::RegistrarKind::GameContent, [](engine::Context&) {
   for (const auto& [layer, name] : kLayers) engine::LayerMask::SetLayerName(layer, std::string(name));
 });
 

@@ -17,6 +17,7 @@ int RunGame(const GameOptions& opts, const GameServices& services) {
   ctxOptions.dataDir = opts.dataDir.empty() ? engine::Prefs::DefaultDataDir() : std::filesystem::path(opts.dataDir);
   ctxOptions.platform = engine::PlatformFlags::FromName(opts.platform);
   ctxOptions.platform.isDevelopmentBuild = opts.development;
+  ctxOptions.gameContent = true;
 
   engine::Context ctx(ctxOptions);
   engine::Context::Scope scope(ctx);

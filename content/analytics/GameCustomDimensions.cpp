@@ -8,7 +8,7 @@ namespace content::analytics {
 namespace {
 
 // Matches played and the player's level, in buckets.
-const engine::AutoRegistrar registrar([](engine::Context&) {
+const engine::AutoRegistrar registrar(engine::RegistrarKind::GameContent, [](engine::Context&) {
   const auto fill = [](GameCustomDimensions& asset) {
     asset.CutomDimensions01 = {"Matches-0-5", "Matches-6-20", "Matches-21-50", "Matches-51-100", "Matches-101-1000000"};
     asset.CutomDimensions02 = {"Level-0-5", "Level-6-10", "Level-11-20", "Level-21-50", "Level-51-1000000"};

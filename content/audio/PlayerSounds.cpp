@@ -43,7 +43,7 @@ engine::Ref<engine::AudioMixerGroup> Group(engine::AudioMixer* mixer, std::strin
   return {};
 }
 
-const engine::AutoRegistrar registerDust([](engine::Context&) {
+const engine::AutoRegistrar registerDust(engine::RegistrarKind::GameContent, [](engine::Context&) {
   engine::Templates::Register(std::string(kFootstepDust), [](engine::GameObject& root) {
     engine::Ref<engine::ParticleSystem> dust = root.AddComponent<engine::ParticleSystem>();
     dust->main().duration = 0.1f;

@@ -110,7 +110,7 @@ void BuildPlayer(engine::GameObject& root) {
   root.AddComponent<BehaviourExecutionManager>()->MutableBehaviours() = std::move(ordered);
 }
 
-const engine::AutoRegistrar registerCharacters([](engine::Context&) {
+const engine::AutoRegistrar registerCharacters(engine::RegistrarKind::GameContent, [](engine::Context&) {
   engine::Templates::Register(std::string(CharacterTemplates::Player), BuildPlayer);
 });
 

@@ -173,7 +173,7 @@ void BuildToggle(GameObject& root) {
   control->Toggle = toggle;
 }
 
-const engine::AutoRegistrar registrar([](engine::Context&) {
+const engine::AutoRegistrar registrar(engine::RegistrarKind::GameContent, [](engine::Context&) {
   engine::Templates::Register(kMenu, BuildMenu);
   engine::Templates::Register(kButton, BuildButton);
   engine::Templates::Register(kDropDown, BuildDropDown);

@@ -148,7 +148,7 @@ void BuildMatchHud(GameObject& root) {
   }
 }
 
-const engine::AutoRegistrar registrar([](engine::Context&) {
+const engine::AutoRegistrar registrar(engine::RegistrarKind::GameContent, [](engine::Context&) {
   engine::Templates::Register(std::string(kTwoTeamsPanel), BuildTwoTeamsPanel);
   engine::Templates::Register(std::string(kMatchHud), BuildMatchHud);
 });

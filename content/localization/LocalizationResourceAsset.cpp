@@ -19,7 +19,7 @@ LanguageData Language(SystemLanguage systemLanguage, const char* name, float lin
   return l;
 }
 
-const engine::AutoRegistrar registrar([](engine::Context&) {
+const engine::AutoRegistrar registrar(engine::RegistrarKind::GameContent, [](engine::Context&) {
   engine::Resources::Register<LocalizationResource>(
       std::string(LocalizationResource::AssetName), [](LocalizationResource& asset) {
         asset.Languages = {

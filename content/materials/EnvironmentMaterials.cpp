@@ -11,7 +11,7 @@
 
 namespace {
 
-const engine::AutoRegistrar registerMaterials([](engine::Context&) {
+const engine::AutoRegistrar registerMaterials(engine::RegistrarKind::GameContent, [](engine::Context&) {
   engine::Resources::Register<EnvironmentMaterialSO>("Materials/Concrete", [](EnvironmentMaterialSO& m) {
     m.ID = "concrete";
     m.ShowParticles = true;

@@ -14,7 +14,7 @@ namespace {
 constexpr const char* kMenuTrack = "MenuTrackVolume";
 constexpr const char* kGameplayTrack = "GameplayTrackVolume";
 
-const engine::AutoRegistrar registrar([](engine::Context&) {
+const engine::AutoRegistrar registrar(engine::RegistrarKind::GameContent, [](engine::Context&) {
   engine::Resources::Register<engine::AudioMixer>(std::string(kMainMixer), [](engine::AudioMixer& mixer) {
     for (const char* group : {"PlayerSFX", "BehindWallsSFX", "FootstepsSFX", "FootstepsBehindWallsSFX", "Music"}) {
       mixer.AddGroup(group);

@@ -98,7 +98,7 @@ void BuildEffect(engine::GameObject& root) {
   main.stopAction = engine::ParticleSystemStopAction::Disable;
 }
 
-const engine::AutoRegistrar registerProjectiles([](engine::Context&) {
+const engine::AutoRegistrar registerProjectiles(engine::RegistrarKind::GameContent, [](engine::Context&) {
   using namespace ProjectileTemplates;
   engine::Templates::Register(std::string(HitEffect), BuildEffect);
   engine::Templates::Register(std::string(DestroyEffect), BuildEffect);

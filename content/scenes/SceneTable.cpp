@@ -18,7 +18,7 @@ struct Row {
 };
 
 // The build list and the scene table come from one list, so their build indexes cannot drift apart.
-const engine::AutoRegistrar registrar([](engine::Context&) {
+const engine::AutoRegistrar registrar(engine::RegistrarKind::GameContent, [](engine::Context&) {
   const Row rows[] = {
       {kBootScene, SceneType::Boot, BuildBootScene},
       {kCoreScene, SceneType::Core, BuildCoreScene},

@@ -48,7 +48,7 @@ ItemIDCategory Category(std::string id, std::vector<ItemIDCategory> children = {
   return c;
 }
 
-const engine::AutoRegistrar registerSettings([](engine::Context&) {
+const engine::AutoRegistrar registerSettings(engine::RegistrarKind::GameContent, [](engine::Context&) {
   Register<GameBalancingSettings>(GameBalancingSettings::FILE_NAME, [](GameBalancingSettings& s) {
     s.ModesData.RoundTDM = {false, true, 3, 60};
     s.ModesData.KillsTDM = {true, true, 20, 180};

@@ -22,7 +22,7 @@ engine::Ref<engine::Transform> Child(engine::GameObject& parent, const char* nam
   return child->transform();
 }
 
-const engine::AutoRegistrar registerSkins([](engine::Context&) {
+const engine::AutoRegistrar registerSkins(engine::RegistrarKind::GameContent, [](engine::Context&) {
   engine::Templates::Register(std::string(SkinTemplates::Soldier), [](engine::GameObject& root) {
     engine::Ref<PlayerSkinAttributes> skin = root.AddComponent<PlayerSkinAttributes>();
     skin->ID = InventoryItemID(std::string(ItemIds::SoldierSkin));

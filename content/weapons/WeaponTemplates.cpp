@@ -48,7 +48,7 @@ void BuildWeapon(engine::GameObject& root, std::string_view id, std::string_view
   if (laser) root.AddComponent<WeaponLaserController>();
 }
 
-const engine::AutoRegistrar registerWeapons([](engine::Context&) {
+const engine::AutoRegistrar registerWeapons(engine::RegistrarKind::GameContent, [](engine::Context&) {
   using namespace WeaponTemplates;
   engine::Templates::Register(std::string(Laser), [](engine::GameObject& root) {
     engine::Ref<engine::LineRenderer> line = root.AddComponent<engine::LineRenderer>();

@@ -21,9 +21,14 @@ void Bind(Context* ctx) {
   Random::Bind(ctx != nullptr ? &ctx->Rng() : nullptr);
 }
 
+struct Registrar {
+  std::function<void(Context&)> run;
+  RegistrarKind kind;
+};
+
 // Registered once per process at static init; only read afterwards.
-std::vector<std::function<void(Context&)>>& RegistrarList() {
-  static std::vector<std::function<void(Context&)>> list;
+std::vector<Registrar>& RegistrarList() {
+  static std::vector<Registrar> list;
   return list;
 }
 
@@ -58,12 +63,16 @@ PerContextSlot& InstallPerContextSlot(int id, std::unique_ptr<PerContextSlot> sl
 
 }  // namespace detail
 
-void ContextRegistrars::Add(std::function<void(Context&)> registrar) { RegistrarList().push_back(std::move(registrar)); }
+void ContextRegistrars::Add(std::function<void(Context&)> registrar, RegistrarKind kind) {
+  RegistrarList().push_back({std::move(registrar), kind});
+}
 
 void ContextRegistrars::RunAll(Context& ctx) {
   Context::Scope scope(ctx);
-  for (const auto& registrar : RegistrarList()) Guard([&] { registrar(ctx); });
-}
+  for (const Registrar& registrar : RegistrarList()) {
+    if (registrar.kind == RegistrarKind::GameContent && !ctx.Options().gameContent) continue;
+    Guard([&] { registrar.run(ctx); });
+  }}
 
 Context::Context(ContextOptions options) : options_(std::move(options)), rng_(static_cast<int>(options_.seed)) {
   logs_.SetEcho(options_.echoLog);

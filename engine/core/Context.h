@@ -27,6 +27,9 @@ struct ContextOptions {
   PlatformFlags platform;
   std::uint32_t seed = 1;
   bool echoLog = true;
+  // The game's own templates, settings assets, scenes and layers join only when asked for: without them a test
+  // finds its own assets where the game's would otherwise come first.
+  bool gameContent = false;
 };
 
 // One running copy of the game: scenes and objects, clocks, assets, templates, prefs, log, dispatcher, random
@@ -116,16 +119,23 @@ class Context {
   std::unique_ptr<detail::World> world_;
 };
 
-// Functions every new Context runs once it is set up: content and engine libraries add them at static init to
-// register templates, assets, scenes and frame hooks. (The object file holding the registrar must be linked in.)
+// Who a registrar serves: the engine's (frame hooks) run for every Context, the game content's (templates, assets,
+// scenes) for a Context whose options ask for the game content.
+enum class RegistrarKind { Engine, GameContent };
+
+// Functions a new Context runs once it is set up, in the order they were added: engine and content libraries add
+// them at static init. (The object file holding the registrar must be linked in.)
 class ContextRegistrars {
  public:
-  static void Add(std::function<void(Context&)> registrar);
+  static void Add(std::function<void(Context&)> registrar, RegistrarKind kind = RegistrarKind::Engine);
   static void RunAll(Context& ctx);
 };
 
 struct AutoRegistrar {
   explicit AutoRegistrar(std::function<void(Context&)> registrar) { ContextRegistrars::Add(std::move(registrar)); }
+  AutoRegistrar(RegistrarKind kind, std::function<void(Context&)> registrar) {
+    ContextRegistrars::Add(std::move(registrar), kind);
+  }
 };
 
 }  // namespace engine

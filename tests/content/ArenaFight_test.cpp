@@ -2,14 +2,14 @@
 
 #include "combat/presentation/PlayerSkinController.h"
 #include "content/items/ItemIds.h"
-#include "tests/content/ArenaFixture.h"
+#include "tests/content/ArenaMatchFixture.h"
 
 namespace content_test {
 namespace {
 
 using engine::Vector3;
 
-class ArenaFightTest : public ArenaFixture {
+class ArenaFightTest : public ArenaMatchFixture {
  protected:
   // Turns the shooter until its muzzle points, flat, at `target`; the muzzle sits off the character's axis.
   void AimAt(const engine::Ref<PlayerController>& shooter, const Vector3& target) {
@@ -38,7 +38,7 @@ class ArenaFightTest : public ArenaFixture {
 };
 
 TEST_F(ArenaFightTest, AFreshCharacterHasItsSkinItemsAndAnActiveWeapon) {
-  engine::Ref<PlayerController> player = mode->Spawn(1, Vector3(0.0f, 0.0f, -5.0f), Vector3::forward());
+  engine::Ref<PlayerController> player = Spawn(1, Vector3(0.0f, 0.0f, -5.0f), Vector3::forward());
   Seconds(kStep);
   engine::Ref<PlayerInventoryController> inventory = player->GetComponent<PlayerInventoryController>();
   ASSERT_TRUE(inventory);
@@ -61,8 +61,8 @@ TEST_F(ArenaFightTest, AFreshCharacterHasItsSkinItemsAndAnActiveWeapon) {
 TEST_F(ArenaFightTest, RifleBulletsBouncedOffAWallKillTheEnemy) {
   // Both stand facing the north wall; the victim is far off the shooter's line of fire, so only a bounce reaches.
   const float wallFace = content::arena::kHalfSize - content::arena::kWallThickness;
-  engine::Ref<PlayerController> shooter = mode->Spawn(1, Vector3(-4.0f, 0.0f, 10.0f), Vector3::forward());
-  engine::Ref<PlayerController> victim = mode->Spawn(2, Vector3(4.0f, 0.0f, 10.0f), Vector3::forward());
+  engine::Ref<PlayerController> shooter = Spawn(1, Vector3(-4.0f, 0.0f, 10.0f), Vector3::forward());
+  engine::Ref<PlayerController> victim = Spawn(2, Vector3(4.0f, 0.0f, 10.0f), Vector3::forward());
   StartRound();
   ASSERT_TRUE(ActiveWeapon(shooter));
   ASSERT_FALSE(Health(victim)->IsDead());
@@ -81,8 +81,8 @@ TEST_F(ArenaFightTest, RifleBulletsBouncedOffAWallKillTheEnemy) {
 }
 
 TEST_F(ArenaFightTest, AGrenadeKillsTheEnemy) {
-  engine::Ref<PlayerController> thrower = mode->Spawn(1, Vector3(0.0f, 0.0f, -4.0f), Vector3::forward());
-  engine::Ref<PlayerController> victim = mode->Spawn(2, Vector3(0.0f, 0.0f, 2.0f), Vector3::back());
+  engine::Ref<PlayerController> thrower = Spawn(1, Vector3(0.0f, 0.0f, -4.0f), Vector3::forward());
+  engine::Ref<PlayerController> victim = Spawn(2, Vector3(0.0f, 0.0f, 2.0f), Vector3::back());
   StartRound();
   engine::Ref<InventoryItem> utility = thrower->GetComponent<PlayerInventoryController>()->GetUtility();
   ASSERT_TRUE(utility);

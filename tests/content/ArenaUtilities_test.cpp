@@ -14,14 +14,14 @@
 #include "content/weapons/WeaponTemplates.h"
 #include "engine/core/FindObjects.h"
 #include "engine/core/Templates.h"
-#include "tests/content/ArenaFixture.h"
+#include "tests/content/ArenaMatchFixture.h"
 
 namespace content_test {
 namespace {
 
 using engine::Vector3;
 
-class ArenaUtilitiesTest : public ArenaFixture {
+class ArenaUtilitiesTest : public ArenaMatchFixture {
  protected:
   // The character's loadout with `utility` in the utility slot, as its spawner equips one.
   static void GiveUtility(const engine::Ref<PlayerController>& p, std::string_view utility) {
@@ -52,7 +52,7 @@ class ArenaUtilitiesTest : public ArenaFixture {
 };
 
 TEST_F(ArenaUtilitiesTest, AThrownGrenadeBouncesAndRollsOnTheFloorUntilItsFuse) {
-  engine::Ref<PlayerController> thrower = mode->Spawn(1, Vector3(0.0f, 0.0f, -8.0f), Vector3::forward());
+  engine::Ref<PlayerController> thrower = Spawn(1, Vector3(0.0f, 0.0f, -8.0f), Vector3::forward());
   StartRound();
   ThrowUtility(thrower, Vector3::forward());
   Seconds(kStep);
@@ -74,8 +74,8 @@ TEST_F(ArenaUtilitiesTest, AThrownGrenadeBouncesAndRollsOnTheFloorUntilItsFuse) 
 }
 
 TEST_F(ArenaUtilitiesTest, AnEnemyWalkingOverALaidMineIsKilled) {
-  engine::Ref<PlayerController> miner = mode->Spawn(1, Vector3(0.0f, 0.0f, -8.0f), Vector3::forward());
-  engine::Ref<PlayerController> victim = mode->Spawn(2, Vector3(0.0f, 0.0f, 8.0f), Vector3::back());
+  engine::Ref<PlayerController> miner = Spawn(1, Vector3(0.0f, 0.0f, -8.0f), Vector3::forward());
+  engine::Ref<PlayerController> victim = Spawn(2, Vector3(0.0f, 0.0f, 8.0f), Vector3::back());
   StartRound();
   GiveUtility(miner, WeaponTemplates::LandmineThrower);
   Seconds(kStep);
@@ -106,7 +106,7 @@ TEST_F(ArenaUtilitiesTest, AnEnemyWalkingOverALaidMineIsKilled) {
 }
 
 TEST_F(ArenaUtilitiesTest, AThrownTurretLocksOnAnEnemyAndShootsItDead) {
-  engine::Ref<PlayerController> thrower = mode->Spawn(1, Vector3(0.0f, 0.0f, -8.0f), Vector3::forward());
+  engine::Ref<PlayerController> thrower = Spawn(1, Vector3(0.0f, 0.0f, -8.0f), Vector3::forward());
   StartRound();
   GiveUtility(thrower, WeaponTemplates::TurretThrower);
   Seconds(kStep);
@@ -124,7 +124,7 @@ TEST_F(ArenaUtilitiesTest, AThrownTurretLocksOnAnEnemyAndShootsItDead) {
   // thrower looks at the enemy too, which puts it in the way of the thrower's own muzzle check, not the turret's.
   const Vector3 offset(3.0f, 0.0f, -1.5f);
   engine::Ref<PlayerController> victim =
-      mode->Spawn(2, placed + offset - Vector3(0.0f, placed.y, 0.0f), Vector3::back());
+      Spawn(2, placed + offset - Vector3(0.0f, placed.y, 0.0f), Vector3::back());
   Vector3 look = victim->transform().position() - thrower->transform().position();
   look.y = 0.0f;
   Feeder(thrower)->FEED_LookVector(look.normalized());
@@ -157,7 +157,7 @@ TEST_F(ArenaUtilitiesTest, AThrownTurretLocksOnAnEnemyAndShootsItDead) {
 }
 
 TEST_F(ArenaUtilitiesTest, OnlyTheNewestTurretOfTheRoundFires) {
-  engine::Ref<PlayerController> thrower = mode->Spawn(1, Vector3(0.0f, 0.0f, -8.0f), Vector3::forward());
+  engine::Ref<PlayerController> thrower = Spawn(1, Vector3(0.0f, 0.0f, -8.0f), Vector3::forward());
   StartRound();
   GiveUtility(thrower, WeaponTemplates::TurretThrower);
   Seconds(kStep);
@@ -175,7 +175,7 @@ TEST_F(ArenaUtilitiesTest, OnlyTheNewestTurretOfTheRoundFires) {
 
   // An enemy in reach of both.
   const Vector3 between = (older->transform().position() + newer->transform().position()) * 0.5f;
-  engine::Ref<PlayerController> victim = mode->Spawn(2, Vector3(between.x, 0.0f, between.z), Vector3::back());
+  engine::Ref<PlayerController> victim = Spawn(2, Vector3(between.x, 0.0f, between.z), Vector3::back());
   int olderShots = 0;
   int newerShots = 0;
   auto watching = std::make_shared<int>(0);

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <bit>
-#include <cstdint>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -12,16 +10,13 @@
 #include "app/settings/PlayerSharedSettings.h"
 #include "combat/camera/CameraControllerBase.h"
 #include "combat/match/HealthControllerFramework.h"
-#include "combat/match/MatchControllerBase.h"
 #include "combat/match/MatchManager.h"
 #include "combat/match/PlayerTeamController.h"
 #include "combat/player/PlayerController.h"
 #include "combat/player/PlayerInputController.h"
 #include "combat/player/PlayerStatesFactory.h"
-#include "ArenaCharacters.h"
 #include "content/arena/ArenaScene.h"
 #include "content/characters/CharacterTemplates.h"
-#include "engine/core/Context.h"
 #include "engine/core/FindObjects.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Instantiate.h"
@@ -29,12 +24,12 @@
 #include "engine/core/Templates.h"
 #include "engine/core/Time.h"
 #include "engine/core/testing/LogCapture.h"
-#include "engine/core/testing/QuietOptions.h"
 #include "engine/input/PlayerInput.h"
 #include "engine/motor/KinematicCharacterMotor.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
+#include "tests/content/ArenaMatchFixture.h"
 
 namespace engine {
 
@@ -47,46 +42,11 @@ namespace {
 
 using engine::Vector3;
 
-// The test's mode: spawns characters of the arena's template on the sides' spawn poses and layers.
-class ArenaTestController : public MatchControllerBase {
-  ENGINE_TYPE(ArenaTestController, "Tests.ArenaTestController", MatchControllerBase)
-
- public:
-  ArenaTestController() = default;
-  bool CanShootNow() override { return true; }
-
-  engine::Ref<PlayerController> Spawn(int team, int index, bool controllable) {
-    engine::Ref<engine::Transform> pose = content::arena::SpawnPoints(team).at(static_cast<std::size_t>(index));
-    return SpawnArenaCharacter(team, pose->position(), pose->rotation(), controllable);
-  }
-};
-
-class ArenaTest : public ::testing::Test {
+class ArenaTest : public ArenaMatchFixture {
  protected:
-  static constexpr float kStep = 0.02f;
-
-  ArenaTest() {
-    content::arena::BuildArenaScene(engine::SceneManager::GetActiveScene());
-    hub = engine::FindObjectOfType<MatchManager>(true);
-    mode = hub->gameObject().AddComponent<ArenaTestController>();
-    hub->MatchControllers = {engine::Ref<IMatchController>(mode)};
-    hub->gameObject().SetActive(true);
-    hub->SetState(MatchState::PreRoundStart);
-  }
-
-  void Seconds(float seconds) {
-    const float end = engine::Time::time() + seconds;
-    while (engine::Time::time() < end - 1e-4f) ctx.Frame(kStep);
-  }
-
   static int StateIndex(const engine::Ref<PlayerController>& p) { return p->States().GetCurrentStateIndex(); }
   static Vector3 Velocity(const engine::Ref<PlayerController>& p) { return p->Motor->Velocity(); }
   static Vector3 Position(const engine::Ref<PlayerController>& p) { return p->transform().position(); }
-
-  engine::Context ctx{engine::testing::QuietOptions()};
-  engine::Context::Scope scope{ctx};
-  engine::Ref<MatchManager> hub;
-  engine::Ref<ArenaTestController> mode;
 };
 
 TEST_F(ArenaTest, TheArenaHasItsFloorWallsSpawnsCameraAndHub) {
@@ -105,7 +65,7 @@ TEST_F(ArenaTest, TheArenaHasItsFloorWallsSpawnsCameraAndHub) {
 }
 
 TEST_F(ArenaTest, TheCharacterTemplateCarriesItsOrderedComponentsMotorAndChildren) {
-  engine::Ref<PlayerController> player = mode->Spawn(1, 0, true);
+  engine::Ref<PlayerController> player = SpawnArenaCharacterAt(1, 0, true);
   engine::GameObject& go = player->gameObject();
   engine::Ref<BehaviourExecutionManager> order = go.GetComponent<BehaviourExecutionManager>();
   ASSERT_TRUE(order);
@@ -133,8 +93,8 @@ TEST_F(ArenaTest, TheCharacterTemplateCarriesItsOrderedComponentsMotorAndChildre
 
 TEST_F(ArenaTest, AFedCharacterWalksSlidesAlongAWallDashesAndIsParkedOutsideTheRound) {
   engine::testing::LogCapture logs;
-  engine::Ref<PlayerController> player = mode->Spawn(1, 0, true);
-  engine::Ref<PlayerController> remote = mode->Spawn(2, 0, false);
+  engine::Ref<PlayerController> player = SpawnArenaCharacterAt(1, 0, true);
+  engine::Ref<PlayerController> remote = SpawnArenaCharacterAt(2, 0, false);
   engine::Ref<InputControllerBase> feeder = player->GetComponent<InputControllerBase>();
   engine::Ref<InputControllerBase> remoteFeeder = remote->GetComponent<InputControllerBase>();
   const Vector3 spawn = Position(player);

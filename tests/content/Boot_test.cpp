@@ -12,20 +12,19 @@
 #include "app/scenes/ScenesDataScriptables.h"
 #include "app/scenes/ScenesLoaderManager.h"
 #include "app/time/GlobalTimeManager.h"
-#include "engine/core/Context.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/testing/LogCapture.h"
-#include "engine/core/testing/QuietOptions.h"
 #include "engine/net/testing/LoopbackHttpServer.h"
 #include "services/analytics/AnalyticsService.h"
 #include "services/analytics/OnlineServices.h"
+#include "tests/support/ContextFixture.h"
 #include "toolkit/net/NetworkManager.h"
 
 namespace boot_content_test {
 
 using engine::SceneManager;
 
-class BootContentTest : public ::testing::Test {
+class BootContentTest : public test_support::GameContentFixture {
  protected:
   BootContentTest() {
     server.Serve("/page", 200, "<!doctype html><html></html>", "text/html");
@@ -41,7 +40,10 @@ class BootContentTest : public ::testing::Test {
     s.checkIntervalMs = 3'600'000;
     ProgressBarController::OnloadingCompleteAction->Subscribe([this] { ++completions; });
   }
-  ~BootContentTest() override { engine::testing::WaitForNetworkIdle(ctx); }
+  void TearDown() override {
+    engine::testing::WaitForNetworkIdle(ctx);
+    ContextFixture::TearDown();
+  }
 
   bool FramesUntil(const std::function<bool()>& done, int maxFrames = 300) {
     for (int i = 0; i < maxFrames && !done(); ++i) {
@@ -57,8 +59,6 @@ class BootContentTest : public ::testing::Test {
   }
 
   engine::testing::LoopbackHttpServer server;
-  engine::Context ctx{engine::testing::QuietOptions()};
-  engine::Context::Scope scope{ctx};
   int completions = 0;
 };
 

@@ -21,7 +21,7 @@
 #include "engine/core/Time.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector2.h"
-#include "tests/content/ArenaFixture.h"
+#include "tests/content/ArenaMatchFixture.h"
 #include "tests/content/OfflineNetwork.h"
 #include "toolkit/debug/DebugControls.h"
 
@@ -34,7 +34,7 @@ std::string camera_test_str(const Vector3& v) {
   return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + ")";
 }
 
-class CameraArenaTest : public content_test::ArenaFixture {
+class CameraArenaTest : public content_test::ArenaMatchFixture {
  protected:
   // Where the camera settles for a still character: behind the follow point by the settings' framing.
   static Vector3 Framed(const Vector3& point) {
@@ -59,7 +59,7 @@ TEST_F(CameraArenaTest, TheArenaCameraIsTheFollowCameraWithItsListenerAndSavedPr
 }
 
 TEST_F(CameraArenaTest, TheCameraFollowsTheLocalCharacterAsItMovesAndDashes) {
-  engine::Ref<PlayerController> player = mode->SpawnLocal(Vector3(-12.0f, 0.0f, -5.0f), Vector3::forward());
+  engine::Ref<PlayerController> player = SpawnLocal(Vector3(-12.0f, 0.0f, -5.0f), Vector3::forward());
   engine::Ref<QVTCameraController> camera = QVTCameraController::Instance();
   ASSERT_EQ(camera->FollowTransform(), player->CameraFollowPoint);
   ASSERT_EQ(*camera->FollowPlayerComponent, player);
@@ -95,14 +95,12 @@ TEST_F(CameraArenaTest, TheCameraFollowsTheLocalCharacterAsItMovesAndDashes) {
 }
 
 TEST(CameraArenaDevelopmentTest, ADevelopmentBuildGetsTheCameraButtonsInTheDebugMenu) {
-  engine::ContextOptions o;
-  o.echoLog = false;
+  engine::ContextOptions o = test_support::WithGameContent();
   o.platform.isDevelopmentBuild = true;
-  engine::Context ctx(o);
-  engine::Context::Scope scope(ctx);
+  test_support::CurrentContext run(o);
   UseOfflineNetwork();
   content::arena::BuildArenaScene(engine::SceneManager::GetActiveScene());
-  ctx.Frame(0.02f);
+  run.Step();
   std::vector<std::string> titles;
   for (const auto& button : engine::FindObjectsOfType<io::Quorbit::DebugManager::UI::DebugButton>(true)) {
     titles.push_back(button->TitleString);

@@ -25,18 +25,15 @@
 #include "combat/weapons/WeaponController.h"
 #include "content/items/ItemIds.h"
 #include "engine/core/Context.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Transform.h"
-#include "engine/core/testing/QuietOptions.h"
 #include "engine/physics/LayerMask.h"
+#include "tests/support/ContextFixture.h"
 #include "toolkit/tools/ExtensionMethods.h"
 
 namespace content_test {
 
-class ContentTest : public ::testing::Test {
- protected:
-  engine::Context ctx{engine::testing::QuietOptions()};
-  engine::Context::Scope scope{ctx};
-};
+using ContentTest = test_support::GameContentFixture;
 
 TEST_F(ContentTest, TheLayerTableNamesDistinctLayers) {
   std::set<int> seen;
@@ -138,6 +135,30 @@ TEST_F(ContentTest, WeaponTemplatesCarryPlayableSettings) {
   }
   // One settings asset per weapon: a catalog fetch for one never changes another.
   EXPECT_EQ(distinct.size(), armed.size());
+}
+
+// Linking the content gives a Context nothing it does not ask for: a test's own settings asset is the first, and
+// so the one found, of its type; asked for, the game's comes first.
+TEST(ContentOnRequest, ATestsOwnSettingsAssetIsFoundWhenTheGameContentIsNotAskedFor) {
+  const auto registerOwn = [] {
+    engine::Resources::Register<AimAssistContainer>("Tests/AimAssist",
+                                                    [](AimAssistContainer& s) { s.AimAssistFactor = 0.25f; });
+  };
+  {
+    test_support::CurrentContext bare;
+    registerOwn();
+    ASSERT_TRUE(static_cast<bool>(AimAssistContainer::Instance()));
+    EXPECT_EQ(AimAssistContainer::Instance()->name(), "AimAssist");
+    EXPECT_EQ(AimAssistContainer::Instance()->AimAssistFactor, 0.25f);
+    EXPECT_FALSE(static_cast<bool>(GameSharedSettings::Instance()));
+    EXPECT_EQ(engine::LayerMask::NameToLayer("Enemy"), -1);
+  }
+  test_support::CurrentContext withContent(test_support::WithGameContent());
+  registerOwn();
+  ASSERT_TRUE(static_cast<bool>(AimAssistContainer::Instance()));
+  EXPECT_EQ(AimAssistContainer::Instance()->name(), "AimAssistContainer");
+  EXPECT_NE(AimAssistContainer::Instance()->AimAssistFactor, 0.25f);
+  EXPECT_TRUE(static_cast<bool>(GameSharedSettings::Instance()));
 }
 
 }  // namespace content_test

@@ -21,24 +21,20 @@
 #include "combat/weapons/PlayerInventoryController.h"
 #include "combat/weapons/WeaponController.h"
 #include "content/arena/ArenaScene.h"
-#include "engine/core/Context.h"
 #include "engine/core/FindObjects.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/math/Quaternion.h"
 #include "engine/physics/Rigidbody.h"
-#include "tests/content/ArenaFixture.h"
+#include "tests/content/ArenaMatchFixture.h"
 
 namespace content_test {
 namespace {
 
 using engine::Vector3;
 
-class DeathArenaTest : public ArenaFixture {
+class DeathArenaTest : public ArenaMatchFixture {
  protected:
-  engine::Ref<PlayerController> Spawn(int team, const Vector3& at, const Vector3& facing) {
-    return mode->Spawn(team, at, facing);
-  }
   static RagDollController& Ragdoll(const engine::Ref<PlayerController>& p) {
     return *(*p->GetComponent<PlayerSkinController>()->CurrentSkin)->RagdollController;
   }

@@ -3,17 +3,17 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Context.h"
 #include "engine/core/FindObjects.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "tests/content/OfflineNetwork.h"
+#include "tests/support/CurrentContext.h"
 #include "toolkit/debug/DebugControls.h"
 #include "toolkit/debug/DebugManager.h"
 #include "toolkit/debug/DebugManagerActivationListener.h"
 #include "toolkit/debug/DebugManagerScriptable.h"
-#include "OfflineNetwork.h"
 
 namespace debugmenu_content_test {
 
@@ -24,15 +24,13 @@ using io::Quorbit::DebugManager::Initialization::DebugManagerScriptable;
 using namespace io::Quorbit::DebugManager::UI;
 
 engine::ContextOptions Options(bool development) {
-  engine::ContextOptions o;
-  o.echoLog = false;
+  engine::ContextOptions o = test_support::WithGameContent();
   o.platform.isDevelopmentBuild = development;
   return o;
 }
 
 TEST(DebugMenuContentTest, EveryControlKindHasATemplateAndTheMenuStartsHidden) {
-  engine::Context ctx(Options(false));
-  engine::Context::Scope scope(ctx);
+  test_support::CurrentContext run(Options(false));
   Ref<DebugManagerScriptable> settings = DebugManagerScriptable::Instance();
   ASSERT_TRUE(settings);
   ASSERT_TRUE(settings->DebugMenuTemplate);
@@ -64,17 +62,16 @@ TEST(DebugMenuContentTest, EveryControlKindHasATemplateAndTheMenuStartsHidden) {
 
   EXPECT_TRUE(DebugManager::DestroyDebug("Freeze Movement"));
   EXPECT_TRUE(DebugManager::DestroyDebug("Freeze Shooting"));
-  ctx.Frame(0.02f);
+  run.Step();
   EXPECT_FALSE(movement);
 }
 
 TEST(DebugMenuContentTest, TheGestureListenerComesWithDevelopmentBuildsOnly) {
   for (const bool development : {false, true}) {
-    engine::Context ctx(Options(development));
-    engine::Context::Scope scope(ctx);
+    test_support::CurrentContext run(Options(development));
     UseOfflineNetwork();
-    ctx.Boot(0);
-    ctx.Frame(0.02f);
+    run->Boot(0);
+    run.Step();
     EXPECT_EQ(static_cast<bool>(engine::FindObjectOfType<DebugManagerActivationListener>()), development)
         << "development " << development;
   }

@@ -15,14 +15,14 @@
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/testing/LogCapture.h"
-#include "tests/content/ArenaFixture.h"
+#include "tests/content/ArenaMatchFixture.h"
 
 namespace content_test {
 namespace {
 
 using engine::Vector3;
 
-class FootstepsArenaTest : public ArenaFixture {
+class FootstepsArenaTest : public ArenaMatchFixture {
  protected:
   static std::vector<engine::AudioPlayRecord> StepsOf(const engine::Ref<PlayerController>& p) {
     std::vector<engine::AudioPlayRecord> out;
@@ -44,7 +44,7 @@ TEST_F(FootstepsArenaTest, TheFloorIsConcreteUnderFoot) {
 
 TEST_F(FootstepsArenaTest, ARunningCharacterPlaysConcreteFootsteps) {
   engine::testing::LogCapture logs;
-  engine::Ref<PlayerController> runner = mode->Spawn(1, Vector3(0.0f, 0.0f, -8.0f), Vector3::forward());
+  engine::Ref<PlayerController> runner = Spawn(1, Vector3(0.0f, 0.0f, -8.0f), Vector3::forward());
   StartRound();
   engine::Ref<engine::Animator> animator = (*runner->GetComponent<PlayerSkinController>()->CurrentSkin)->Animator;
   ASSERT_TRUE(animator);
@@ -79,7 +79,7 @@ TEST_F(FootstepsArenaTest, ARunningCharacterPlaysConcreteFootsteps) {
 }
 
 TEST_F(FootstepsArenaTest, TheCharacterListsItsAnimationPartsInOrder) {
-  engine::Ref<PlayerController> player = mode->Spawn(1, Vector3::zero(), Vector3::forward());
+  engine::Ref<PlayerController> player = Spawn(1, Vector3::zero(), Vector3::forward());
   const std::vector<engine::Ref<OrderableBehaviour>>& order =
       player->GetComponent<BehaviourExecutionManager>()->Behaviours();
   std::vector<std::string> names;
@@ -92,8 +92,8 @@ TEST_F(FootstepsArenaTest, TheCharacterListsItsAnimationPartsInOrder) {
 }
 
 TEST_F(FootstepsArenaTest, SkinsWearTheirSidesMaterialAndCarryTheThrowLayer) {
-  engine::Ref<PlayerController> ally = mode->Spawn(1, Vector3(-3.0f, 0.0f, 0.0f), Vector3::forward());
-  engine::Ref<PlayerController> enemy = mode->Spawn(2, Vector3(3.0f, 0.0f, 0.0f), Vector3::back());
+  engine::Ref<PlayerController> ally = Spawn(1, Vector3(-3.0f, 0.0f, 0.0f), Vector3::forward());
+  engine::Ref<PlayerController> enemy = Spawn(2, Vector3(3.0f, 0.0f, 0.0f), Vector3::back());
   Seconds(kStep * 2.0f);
   for (auto [player, material] : {std::pair{ally, "Soldier_Ally"}, std::pair{enemy, "Soldier_Enemy"}}) {
     engine::Ref<PlayerSkinAttributes> skin = *player->GetComponent<PlayerSkinController>()->CurrentSkin;

@@ -6,18 +6,13 @@
 #include "app/localization/LocalizationResource.h"
 #include "app/localization/LocalizationUtf8.h"
 #include "app/localization/TextLocalized.h"
-#include "engine/core/Context.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/testing/QuietOptions.h"
 #include "engine/ui/Text.h"
+#include "tests/support/ContextFixture.h"
 
 namespace content_localization_test {
 
-class ContentLocalizationTest : public ::testing::Test {
- protected:
-  engine::Context ctx{engine::testing::QuietOptions()};
-  engine::Context::Scope scope{ctx};
-};
+using ContentLocalizationTest = test_support::GameContentFixture;
 
 TEST_F(ContentLocalizationTest, ShipsEnglishAsTheDefaultAndArabicWithItsOwnFont) {
   engine::Ref<LocalizationResource> asset = LocalizationResource::Instance();

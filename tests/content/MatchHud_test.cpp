@@ -6,50 +6,27 @@
 #include "combat/hud/UIControllers.h"
 #include "combat/hud/UIManager.h"
 #include "combat/hud/UIMobileControlsManager.h"
-#include "combat/match/MatchControllerBase.h"
 #include "combat/match/MatchManager.h"
-#include "combat/match/TeamToken.h"
 #include "content/hud/HudBuilders.h"
-#include "engine/core/Context.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/Templates.h"
-#include "engine/core/testing/LogCapture.h"
-#include "engine/core/testing/QuietOptions.h"
-#include "engine/ui/RectTransform.h"
+#include "tests/combat/match/TestMatchController.h"
+#include "tests/support/ContextFixture.h"
 
 namespace match_hud_test {
 namespace {
 
-// Named as the shooting-range mode, so that the HUD's type test by name holds.
-class ShootRange : public MatchControllerBase {
-  ENGINE_TYPE(ShootRange, "Tests.ShootRange", MatchControllerBase)
+using MatchHudTest = test_support::GameContentFixture;
 
- public:
-  ShootRange() = default;
-  bool CanShootNow() override { return true; }
-  void Initialize(engine::Ref<MatchManager> manager) override {
-    MatchControllerBase::Initialize(manager);
-    manager->SetTeams({TeamToken(1), TeamToken(2)});
-    manager->SetMyTeamToken(TeamToken(1));
-  }
-};
-
-TEST(MatchHudTest, TheHudTemplateBindsTheModesPanelAndOffersItsControls) {
-  engine::Context ctx{engine::testing::QuietOptions()};
-  engine::Context::Scope scope{ctx};
-  engine::testing::LogCapture logs;
-  engine::Ref<engine::GameObject> go = engine::GameObject::Create("MatchManager");
-  go->SetActive(false);
-  engine::Ref<ShootRange> mode = go->AddComponent<ShootRange>();
-  engine::Ref<MatchManager> hub = go->AddComponent<MatchManager>();
-  hub->MatchControllers = {engine::Ref<IMatchController>(mode)};
-  hub->UIBehaviourParent = engine::GameObject::Create("Panels")->AddComponent<engine::RectTransform>();
-  go->SetActive(true);
+TEST_F(MatchHudTest, TheHudTemplateBindsTheModesPanelAndOffersItsControls) {
+  const TestMatch<ShootRange> match(WithPanelParent, "MatchManager");
+  const engine::Ref<ShootRange> mode = match.controller;
+  const engine::Ref<MatchManager> hub = match.hub;
 
   engine::Ref<engine::GameObject> hudObject = engine::Instantiate(engine::Templates::Get(content::hud::kMatchHud));
   ASSERT_TRUE(hudObject);
-  ctx.Frame(0.02f);
+  Step();
   engine::Ref<Tarnvale::Gameplay::UIManager> hud = Tarnvale::Gameplay::UIManager::Instance();
   ASSERT_TRUE(hud);
   EXPECT_TRUE(hud->gameObject().GetInstanceID() == hudObject->GetInstanceID());

@@ -21,7 +21,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "tests/content/ArenaFixture.h"
+#include "tests/content/ArenaMatchFixture.h"
 
 namespace content_test {
 namespace {
@@ -35,10 +35,10 @@ std::string Str(const Vector3& v) {
 
 // The arena's HUD steering the local character, as a match mode hands it over: the follow camera and the
 // registration with the on-screen controls.
-class MobileControlsArenaTest : public ArenaFixture {
+class MobileControlsArenaTest : public ArenaMatchFixture {
  protected:
   engine::Ref<PlayerController> SpawnLocal(const Vector3& at) {
-    engine::Ref<PlayerController> player = mode->SpawnLocal(at, Vector3::forward());
+    engine::Ref<PlayerController> player = ArenaMatchFixture::SpawnLocal(at, Vector3::forward());
     engine::Ref<PlayerInputController> input = player->GetComponent<PlayerInputController>();
     controls = engine::FindObjectOfType<UIMobileControlsManager>();
     controls->SetPlayerInput(engine::Ref<InputControllerBase>(input));
@@ -131,8 +131,8 @@ TEST_F(MobileControlsArenaTest, OnADesktopTheControlsStayHiddenAndTouchesDoNothi
 }
 
 TEST_F(MobileControlsArenaTest, NameBadgesShowTeamMatesInTheirColourAndHideAtDeath) {
-  engine::Ref<PlayerController> mate = mode->Spawn(1, Vector3(-4.0f, 0.0f, -4.0f), Vector3::forward());
-  engine::Ref<PlayerController> enemy = mode->Spawn(2, Vector3(4.0f, 0.0f, 4.0f), Vector3::back());
+  engine::Ref<PlayerController> mate = Spawn(1, Vector3(-4.0f, 0.0f, -4.0f), Vector3::forward());
+  engine::Ref<PlayerController> enemy = Spawn(2, Vector3(4.0f, 0.0f, 4.0f), Vector3::back());
   mate->PlayerSharedData()->Name("Mate");
   enemy->PlayerSharedData()->Name("Foe");
   StartRound();
@@ -211,7 +211,7 @@ TEST_F(MobileControlsArenaTest, TheAmmoCounterShowsTheEquippedWeaponAndPunches) 
 
 TEST_F(MobileControlsArenaTest, KillFeedbackNamesOnlyKillsOfTheLocalHumanAndCallsADummyDummy) {
   engine::Ref<PlayerController> player = SpawnLocal(Vector3(-8.0f, 0.0f, -8.0f));
-  engine::Ref<PlayerController> bot = mode->Spawn(2, Vector3(6.0f, 0.0f, 6.0f), Vector3::back());
+  engine::Ref<PlayerController> bot = Spawn(2, Vector3(6.0f, 0.0f, 6.0f), Vector3::back());
   bot->PlayerSharedData()->IsBot(true);
   hub->AddPlayer(player->PlayerSharedData());
   hub->AddPlayer(bot->PlayerSharedData());
@@ -338,7 +338,7 @@ TEST_F(MobileControlsArenaTest, HoldingTheLookStickKeepsFiringUntilTheCharacterD
   standard->gameObject().SetActive(false);
   holder->SetActive(true);
 
-  engine::Ref<PlayerController> player = mode->Spawn(1, Vector3(-8.0f, 0.0f, -8.0f), Vector3::forward());
+  engine::Ref<PlayerController> player = Spawn(1, Vector3(-8.0f, 0.0f, -8.0f), Vector3::forward());
   engine::Ref<PlayerInputController> input = player->GetComponent<PlayerInputController>();
   input->SetCamera(QVTCameraController::Instance());
   hold->SetPlayerInput(engine::Ref<InputControllerBase>(input));

@@ -6,16 +6,14 @@
 #include "app/music/MusicManager.h"
 #include "content/music/MainMixer.h"
 #include "engine/audio/AudioMixer.h"
-#include "engine/core/Context.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
-#include "engine/core/testing/QuietOptions.h"
+#include "tests/support/CurrentContext.h"
 
 namespace content_music_test {
 
 TEST(ContentMusicTest, MainMixerHasTheGroupsAndBothMoods) {
-  engine::Context ctx(engine::testing::QuietOptions());
-  engine::Context::Scope scope(ctx);
+  test_support::CurrentContext run(test_support::WithGameContent());
   engine::Ref<engine::AudioMixer> mixer = engine::Resources::Load<engine::AudioMixer>(content::music::kMainMixer);
   ASSERT_TRUE(static_cast<bool>(mixer));
   std::vector<std::string> groups;
@@ -30,7 +28,7 @@ TEST(ContentMusicTest, MainMixerHasTheGroupsAndBothMoods) {
   EXPECT_NE(manager->MenuMusicSnapshot, manager->GameplayMusicSnapshot);
 
   manager->GameplayMusic(0.5f);
-  for (int i = 0; i < 60; ++i) ctx.Frame(1.0f / 30.0f);
+  run.Step(60, 1.0f / 30.0f);
   float volume = 0.0f;
   ASSERT_TRUE(mixer->GetFloat(MusicManager::VolumeParameter, volume));
   EXPECT_NEAR(volume, -6.0206f, 1e-3f);

@@ -8,24 +8,19 @@
 #include "combat/weapons/Projectile_TurretSpawner.h"
 #include "combat/weapons/TurretWeaponController.h"
 #include "content/projectiles/ProjectileTemplates.h"
-#include "engine/core/Context.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/Templates.h"
 #include "engine/core/Transform.h"
-#include "engine/core/testing/QuietOptions.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/render/ParticleSystem.h"
+#include "tests/support/ContextFixture.h"
 #include "toolkit/effects/PoolManager.h"
 
 namespace content_test {
 namespace {
 
-class ProjectileContentTest : public ::testing::Test {
- protected:
-  engine::Context ctx{engine::testing::QuietOptions()};
-  engine::Context::Scope scope{ctx};
-};
+using ProjectileContentTest = test_support::GameContentFixture;
 
 TEST_F(ProjectileContentTest, EveryProjectileCopyIsLinkedToItsMotorAndKeepsTriggersOnTheTriggerLayer) {
   const int trigger = engine::LayerMask::NameToLayer("Trigger");

@@ -7,20 +7,15 @@
 #include "content/items/ItemIds.h"
 #include "content/skins/SkinTemplates.h"
 #include "content/weapons/WeaponTemplates.h"
-#include "engine/core/Context.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/Templates.h"
 #include "engine/core/Transform.h"
-#include "engine/core/testing/QuietOptions.h"
+#include "tests/support/ContextFixture.h"
 
 namespace content_test {
 namespace {
 
-class WeaponTemplatesTest : public ::testing::Test {
- protected:
-  engine::Context ctx{engine::testing::QuietOptions()};
-  engine::Context::Scope scope{ctx};
-};
+using WeaponTemplatesTest = test_support::GameContentFixture;
 
 TEST_F(WeaponTemplatesTest, WeaponsCarryTheirMuzzleGripSettingsAndLaser) {
   for (std::string_view name : {WeaponTemplates::AssaultRifle, WeaponTemplates::Shotgun, WeaponTemplates::GrenadeThrower,

@@ -26,13 +26,16 @@
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/net/testing/LoopbackHttpServer.h"
+#include "tests/combat/match/TestMatchController.h"
 #include "tests/content/ArenaCharacters.h"
 #include "tests/content/OfflineNetwork.h"
-#include "tests/support/ArenaRoundController.h"
+#include "tests/support/CurrentContext.h"
 #include "tests/support/ScriptedInputController.h"
 #include "toolkit/net/NetworkManager.h"
 
 namespace arena_support {
+
+using RoundEnd = TestMatchController::RoundEnd;
 
 struct ArenaScenarioOptions {
   std::uint32_t seed = 7;
@@ -64,7 +67,8 @@ struct FighterPose {
 };
 
 // One copy of the game booted through its start-up scenes to the main menu, the arena loaded as its gameplay
-// scene, and two sides of bots fighting timed rounds under ArenaRoundController. Every call runs inside the
+// scene, and two sides of bots fighting timed rounds refereed by the test controller (shooting only while a round
+// runs, the other side's bullets hitting the local side). Every call runs inside the
 // scenario's own Context, so several scenarios may be stepped in turn on one thread.
 class ArenaScenario {
  public:
@@ -100,9 +104,10 @@ class ArenaScenario {
 
     hub_ = engine::FindObjectOfType<MatchManager>(true);
     if (!hub_) throw std::runtime_error("ArenaScenario: the arena has no match hub");
-    round_ = hub_->gameObject().AddComponent<ArenaRoundController>();
-    hub_->MatchControllers = {engine::Ref<IMatchController>(round_)};
-    hub_->gameObject().SetActive(true);
+    round_ = DriveSceneHub(*hub_, [](TestMatchController& c) {
+      c.ShootOnlyWhileRoundRuns = true;
+      c.EnemyBulletsHitLocalSide = true;
+    });
     hub_->SetState(MatchState::PreRoundStart);
 
     SpawnFighters();
@@ -144,7 +149,7 @@ class ArenaScenario {
   engine::Context& Context() { return ctx_; }
   const ArenaScenarioOptions& Options() const { return options_; }
   engine::Ref<MatchManager> Hub() const { return hub_; }
-  engine::Ref<ArenaRoundController> Round() const { return round_; }
+  engine::Ref<TestMatchController> Round() const { return round_; }
   const std::vector<engine::Ref<PlayerController>>& Fighters() const { return *roster_; }
   const std::vector<KillRecord>& KillLog() const { return kills_; }
   int TeamOf(int fighter) const { return round_->Fighters.at(static_cast<std::size_t>(fighter)).team; }
@@ -173,14 +178,13 @@ class ArenaScenario {
   }
   std::vector<FighterPose> SpawnPoses() const {
     std::vector<FighterPose> poses;
-    for (const ArenaRoundController::Fighter& f : round_->Fighters) poses.push_back({f.spawnPosition, f.spawnRotation});
+    for (const TestMatchController::Fighter& f : round_->Fighters) poses.push_back({f.spawnPosition, f.spawnRotation});
     return poses;
   }
 
  private:
   static engine::ContextOptions ContextOptionsFor(const ArenaScenarioOptions& options) {
-    engine::ContextOptions o;
-    o.echoLog = false;
+    engine::ContextOptions o = test_support::WithGameContent();
     o.seed = options.seed;
     return o;
   }
@@ -256,7 +260,7 @@ class ArenaScenario {
   // Mutable: reading the fight still needs its Context current.
   mutable engine::Context ctx_;
   engine::Ref<MatchManager> hub_;
-  engine::Ref<ArenaRoundController> round_;
+  engine::Ref<TestMatchController> round_;
   std::shared_ptr<std::vector<engine::Ref<PlayerController>>> roster_ =
       std::make_shared<std::vector<engine::Ref<PlayerController>>>();
   std::vector<KillRecord> kills_;

@@ -41,4 +41,10 @@ class ContextFixture : public ::testing::Test {
   float frameLength = kFixedStep;
 };
 
+// The fixture with the game's content (the program must link the content).
+class GameContentFixture : public ContextFixture {
+ protected:
+  GameContentFixture() : ContextFixture(WithGameContent()) {}
+};
+
 }  // namespace test_support

@@ -25,6 +25,13 @@ inline engine::ContextOptions Quiet(std::filesystem::path dataDir = {}) {
   return options;
 }
 
+// The options with the game's content asked for: its templates, settings assets, scenes and layers (the program
+// must link the content).
+inline engine::ContextOptions WithGameContent(engine::ContextOptions options = Quiet()) {
+  options.gameContent = true;
+  return options;
+}
+
 // How many frames of `frameLength` cover `seconds`, as a loop adding up frame times counts them.
 inline int FramesIn(float seconds, float frameLength = kFixedStep) {
   int frames = 0;

@@ -203,6 +203,31 @@ TEST(ContextTest, RegistrarsRunForEveryNewContext) {
   EXPECT_TRUE(b.Hooks().Has("registered"));
 }
 
+TEST(ContextTest, TheGameContentsRegistrarsRunOnlyForAContextThatAsksForIt) {
+  static bool active = false;
+  static int runs = 0;
+  static bool once = [] {
+    ContextRegistrars::Add(
+        [](Context& c) {
+          if (!active) return;
+          ++runs;
+          c.Hooks().Add(FramePhase::Update, "content", [] {});
+        },
+        RegistrarKind::GameContent);
+    return true;
+  }();
+  (void)once;
+  active = true;
+  Context plain(Quiet());
+  ContextOptions asking = Quiet();
+  asking.gameContent = true;
+  Context withContent(asking);
+  active = false;
+  EXPECT_EQ(runs, 1);
+  EXPECT_FALSE(plain.Hooks().Has("content"));
+  EXPECT_TRUE(withContent.Hooks().Has("content"));
+}
+
 TEST(ContextTest, FrameInsideAFrameIsRefused) {
   Context ctx(Quiet());
   class Nested : public Behaviour {
