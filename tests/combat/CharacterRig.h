@@ -129,10 +129,10 @@ struct CharacterParts {
   bool animation = false;
   bool aimingCone = false;
   // When set, the profile is made before the character wakes, a bot's or not.
-  std::optional<bool> bot;
+  std::optional<bool> bot = std::nullopt;
   // The profile's team, when not 0.
   int side = 0;
-  engine::Ref<PlayerSharedSettings> settings;
+  engine::Ref<PlayerSharedSettings> settings = nullptr;
 };
 
 struct Character {
@@ -252,13 +252,6 @@ inline Character MakeCharacter(const std::string& name, const CharacterParts& pa
 class CharacterFixture : public test_support::ContextFixture {
  protected:
   explicit CharacterFixture(MatchState state) { hub->SetState(state); }
-
-  // Parts with this fixture's settings.
-  CharacterParts Parts() const {
-    CharacterParts parts;
-    parts.settings = playerSettings;
-    return parts;
-  }
 
   engine::Ref<PlayerSharedSettings> playerSettings = RegisterPlayerSettings();
   TestMatch<> match;

@@ -58,10 +58,7 @@ using combat_test::FakeCharacter;
 // A character object as the templates build it: health, team controller (called through the ordered list), and
 // the character stand-in, on `side` when not 0.
 inline Character MakeCharacter(const std::string& name, int side = 0) {
-  combat_test::CharacterParts parts;
-  parts.player = false;
-  parts.side = side;
-  return combat_test::MakeCharacter(name, parts);
+  return combat_test::MakeCharacter(name, {.player = false, .side = side});
 }
 
 inline engine::Ref<HealthControllerFramework> MakeDummy(const std::string& name) {

@@ -109,9 +109,7 @@ class PlayerFixture : public combat_test::CharacterFixture {
 
   // `configure` runs before the object wakes.
   Character MakeCharacter(const std::string& name = "Player", const std::function<void(Character&)>& configure = {}) {
-    combat_test::CharacterParts parts = Parts();
-    parts.feeder = true;
-    return combat_test::MakeCharacter(name, parts, configure);
+    return combat_test::MakeCharacter(name, {.feeder = true, .settings = playerSettings}, configure);
   }
 
   // An inventory holding one equipped weapon in slot 0, so the character has a speed.

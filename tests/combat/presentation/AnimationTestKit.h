@@ -151,13 +151,8 @@ class AnimationFixture : public weapons_test::WeaponsFixture {
 
   // On a motor that never moves, with the animation's parts.
   AnimatedCharacter MakeAnimatedCharacter(const std::string& name = "Player", bool bot = false) {
-    combat_test::CharacterParts parts = Parts();
-    parts.stillMotor = true;
-    parts.meshRoot = true;
-    parts.inventory = true;
-    parts.animation = true;
-    parts.bot = bot;
-    return combat_test::MakeCharacter(name, parts);
+    return combat_test::MakeCharacter(name, {.stillMotor = true, .meshRoot = true, .inventory = true,
+                                             .animation = true, .bot = bot, .settings = playerSettings});
   }
 
   // Steps heard since the last call, by clip name.

@@ -142,12 +142,8 @@ class WeaponsFixture : public combat_test::CharacterFixture {
   // The character's ordered list: every listener of the skin and equip notices before the skin controller, which
   // loads the saved skin when the character is created.
   Character MakeCharacter(const std::string& name = "Player", bool loadSkin = true) {
-    combat_test::CharacterParts parts = Parts();
-    parts.meshRoot = true;
-    parts.inventory = true;
-    parts.loadSkin = loadSkin;
-    parts.aimingCone = true;
-    return combat_test::MakeCharacter(name, parts);
+    return combat_test::MakeCharacter(name, {.meshRoot = true, .inventory = true, .loadSkin = loadSkin,
+                                             .aimingCone = true, .settings = playerSettings});
   }
 
   engine::Ref<WeaponSharedSettings> weaponSettings;
