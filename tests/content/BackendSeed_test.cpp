@@ -14,9 +14,9 @@
 #include "app/settings/ItemsHierarchy.h"
 #include "content/backend/BackendSeed.h"
 #include "engine/core/Context.h"
-#include "engine/core/testing/QuietOptions.h"
 #include "services/backend/BackendService.h"
 #include "services/backend/BackendSettings.h"
+#include "tests/support/CurrentContext.h"
 
 namespace content_test {
 namespace {
@@ -48,7 +48,7 @@ class BackendSeedTest : public ::testing::Test {
     return v.is_string() ? Json::parse(v.get<std::string>()) : v;
   }
 
-  engine::Context ctx{engine::testing::QuietOptions()};
+  engine::Context ctx{test_support::WithGameContent()};
   engine::Context::Scope scope{ctx};
   Json seed;
   Json catalog;

@@ -13,10 +13,10 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Context.h"
-#include "engine/core/testing/QuietOptions.h"
 #include "engine/net/Http.h"
 #include "engine/net/Ping.h"
 #include "services/backend/BackendClient.h"
+#include "tests/support/CurrentContext.h"
 #include "toolkit/net/NetworkManager.h"
 
 namespace content_test {
@@ -58,7 +58,7 @@ class EmbeddedBackendTest : public ::testing::Test {
 TEST_F(EmbeddedBackendTest, TheGameSignsInInProcessAndTheMonitorIsAnsweredOnLoopback) {
   std::string firstPlayer;
   {
-    engine::Context ctx{engine::testing::QuietOptions()};
+    engine::Context ctx{test_support::WithGameContent()};
     engine::Context::Scope scope{ctx};
     content::backend::EmbeddedBackend backend(dir);
     ASSERT_TRUE(backend.IsRunning());
@@ -82,7 +82,7 @@ TEST_F(EmbeddedBackendTest, TheGameSignsInInProcessAndTheMonitorIsAnsweredOnLoop
     firstPlayer = login->PlayFabId;
   }
   // A later run on the same data folder finds the account.
-  engine::Context ctx{engine::testing::QuietOptions()};
+  engine::Context ctx{test_support::WithGameContent()};
   engine::Context::Scope scope{ctx};
   content::backend::EmbeddedBackend backend(dir);
   std::optional<LoginResult> again = SignIn(ctx, "device-1");
