@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
   std::string db = ":memory:";
   std::string seedFile;
   bool admin = false;
+  bool testMode = false;
   std::uint64_t randomSeed = 0;
   CLI::App app{"Backend service: accounts, catalog, inventory, currencies, player data, statistics and cloud "
                "functions over HTTP+JSON on 127.0.0.1"};
@@ -39,6 +40,9 @@ int main(int argc, char** argv) {
   app.add_option("--db", db, "SQLite database file (default: in memory, gone when the process ends)");
   app.add_option("--seed", seedFile, "Seed file to use instead of the built-in one");
   app.add_flag("--admin", admin, "Serve the administration routes (/Admin/...) to callers on this machine");
+  app.add_flag("--test-mode", testMode,
+               "Take the fake sign-in providers' credentials (fake-google:, fake-gamecenter:, fake-fb:, fake-apple:); "
+               "without it every provider credential is refused");
   app.add_option("--random-seed", randomSeed, "Seed of the drop-table generator (default: from the clock)");
   CLI11_PARSE(app, argc, argv);
 
@@ -54,6 +58,7 @@ int main(int argc, char** argv) {
     options.databasePath = db;
     options.seedJson = seedFile.empty() ? std::string(content::backend::SeedJson()) : ReadFile(seedFile);
     options.randomSeed = randomSeed != 0 ? randomSeed : static_cast<std::uint64_t>(std::random_device{}());
+    options.testMode = testMode;
     auto service = std::make_shared<services::backend::BackendService>(options);
     services::backend::BackendHttpServer::Options serverOptions;
     serverOptions.port = port;
@@ -61,7 +66,8 @@ int main(int argc, char** argv) {
     services::backend::BackendHttpServer server(service, serverOptions);
     const int bound = server.Start();
     std::printf("%d\n", bound);
-    std::printf("backend-server: listening on %s%s\n", server.Url("").c_str(), admin ? " (admin routes on)" : "");
+    std::printf("backend-server: listening on %s%s%s\n", server.Url("").c_str(), admin ? " (admin routes on)" : "",
+                testMode ? " (test mode)" : "");
     std::fflush(stdout);
 
     int signal = 0;

@@ -4,6 +4,7 @@
 
 #include "engine/core/Context.h"
 #include "engine/core/PerContext.h"
+#include "engine/core/SystemInfo.h"
 #include "services/backend/LocalBackendConnection.h"
 
 namespace services::backend {
@@ -59,6 +60,8 @@ void BackendClient::GetServerTime(std::function<void(const GetTimeResult&)> onSu
                                   std::function<void(const BackendError&)> onError) {
   Connection().GetServerTime(std::move(onSuccess), std::move(onError));
 }
+
+std::string BackendClient::DeviceUniqueIdentifier() { return engine::SystemInfo::deviceUniqueIdentifier(); }
 
 engine::Event<const LoginResult&>& BackendClient::OnSignedIn() { return *onSignedIn; }
 

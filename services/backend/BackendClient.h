@@ -51,6 +51,9 @@ class BackendClient {
   static void GetServerTime(std::function<void(const GetTimeResult&)> onSuccess,
                             std::function<void(const BackendError&)> onError);
 
+  // The device id that device sign-ins send: the engine's, kept in the Context's prefs.
+  static std::string DeviceUniqueIdentifier();
+
   // Raised, through the dispatcher, each time a sign-in with the backend succeeds.
   static engine::Event<const LoginResult&>& OnSignedIn();
 

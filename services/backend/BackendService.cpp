@@ -120,6 +120,7 @@ ServiceAnswer ErrorAnswer(const BackendError& error) {
 ServiceCore::ServiceCore(const BackendService::Options& options)
     : db(options.databasePath),
       seed(Seed::Parse(options.seedJson)),
+      testMode(options.testMode),
       randomSeed_(options.randomSeed),
       rng_(options.randomSeed) {
   CreateSchema();

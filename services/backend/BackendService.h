@@ -38,6 +38,10 @@ class BackendService {
     std::string seedJson;
     // The drop-table generator's seed.
     std::uint64_t randomSeed = 1;
+    // Test mode: the sign-in providers' credentials are taken in the fake providers' form ("fake-google:<user>",
+    // "fake-gamecenter:<user>", "fake-fb:<user>", "fake-apple:<user>"). Off, every provider credential is refused:
+    // this service cannot verify real ones.
+    bool testMode = false;
   };
 
   static constexpr std::size_t kMaxBodyBytes = 64 * 1024;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "services/backend/detail/Economy.h"
 #include "services/backend/detail/Secrets.h"
@@ -25,23 +26,35 @@ constexpr const char* kApple = "Apple";
 
 struct Provider {
   const char* kind;
-  const char* field;      // the request field that carries the key
-  const char* errorCode;  // what a key of the wrong form answers
-  const char* name;       // for messages
+  const char* field;       // the request field that carries the credential
+  const char* errorCode;   // what a credential that is refused answers
+  const char* name;        // for messages
+  const char* fakePrefix;  // the fake provider's credential form; null where the credential is the key itself
 };
 
-// The stand-in sign-in providers hand out their user's id as the code or token, so a well-formed text is the key.
-bool WellFormed(const std::string& text) {
+bool WellFormed(std::string_view text) {
   return !text.empty() && text.size() <= kMaxIdLength &&
          std::all_of(text.begin(), text.end(), [](char c) { return c > 0x20 && c < 0x7f; });
 }
 
-void CheckKey(const Provider& p, const std::string& key) {
-  if (key.empty()) FailField(p.field, std::string(p.field) + " must not be empty");
-  if (p.errorCode != nullptr && !WellFormed(key)) {
+// The identity key a credential stands for. Device and custom ids are their own key. A provider's credential would
+// have to be verified with the provider, which this service cannot do: only in test mode does it take the fake
+// providers' form, whose user part is the key.
+std::string IdentityKey(const Op& op, const Provider& p, const std::string& credential) {
+  if (credential.empty()) FailField(p.field, std::string(p.field) + " must not be empty");
+  if (credential.size() > kMaxIdLength) FailField(p.field, std::string(p.field) + " is too long");
+  if (p.fakePrefix == nullptr) return credential;
+  if (!op.core.testMode) {
+    Fail(p.errorCode, 400,
+         std::string("This backend cannot verify ") + p.name +
+             " credentials: it accepts the fake providers' credentials in test mode only");
+  }
+  const std::string_view prefix(p.fakePrefix);
+  const std::string_view text(credential);
+  if (!text.starts_with(prefix) || !WellFormed(text.substr(prefix.size()))) {
     Fail(p.errorCode, 400, std::string("The ") + p.name + " credential is not valid");
   }
-  if (key.size() > kMaxIdLength) FailField(p.field, std::string(p.field) + " is too long");
+  return std::string(text.substr(prefix.size()));
 }
 
 void CheckTitle(const Op& op, const std::string& titleId) {
@@ -78,9 +91,9 @@ Account CreateAccount(Op& op, const char* kind, const std::string& key) {
   return account;
 }
 
-LoginResult Login(Op& op, const Provider& p, const std::string& titleId, const std::string& key, bool create) {
+LoginResult Login(Op& op, const Provider& p, const std::string& titleId, const std::string& credential, bool create) {
   CheckTitle(op, titleId);
-  CheckKey(p, key);
+  const std::string key = IdentityKey(op, p, credential);
   LoginResult result;
   Account account;
   if (std::optional<std::int64_t> id = FindIdentity(op, p.kind, key)) {
@@ -113,13 +126,19 @@ LoginResult Login(Op& op, const Provider& p, const std::string& titleId, const s
   return result;
 }
 
-const Provider kCustomProvider{kCustom, "CustomId", nullptr, "custom id"};
-const Provider kAndroidProvider{kAndroid, "AndroidDeviceId", nullptr, "device id"};
-const Provider kIosProvider{kIos, "DeviceId", nullptr, "device id"};
-const Provider kGoogleProvider{kGoogle, "ServerAuthCode", "InvalidGoogleToken", "Google"};
-const Provider kGameCenterProvider{kGameCenter, "PlayerId", "InvalidGameCenterId", "Game Center"};
-const Provider kFacebookProvider{kFacebook, "AccessToken", "InvalidFacebookToken", "Facebook"};
-const Provider kAppleProvider{kApple, "IdentityToken", "InvalidAppleToken", "Apple"};
+const Provider kCustomProvider{kCustom, "CustomId", nullptr, "custom id", nullptr};
+const Provider kAndroidProvider{kAndroid, "AndroidDeviceId", nullptr, "device id", nullptr};
+const Provider kIosProvider{kIos, "DeviceId", nullptr, "device id", nullptr};
+const Provider kGoogleProvider{kGoogle, "ServerAuthCode", "InvalidGoogleToken", "Google", "fake-google:"};
+const Provider kGameCenterProvider{kGameCenter, "PlayerId", "InvalidGameCenterId", "Game Center", "fake-gamecenter:"};
+const Provider kFacebookProvider{kFacebook, "AccessToken", "InvalidFacebookToken", "Facebook", "fake-fb:"};
+const Provider kAppleProvider{kApple, "IdentityToken", "InvalidAppleToken", "Apple", "fake-apple:"};
+
+// Links name the same providers by other fields.
+Provider LinkedBy(Provider p, const char* field) {
+  p.field = field;
+  return p;
+}
 
 LoginResult LoginWithCustomID(Op& op, const LoginWithCustomIDRequest& r) {
   return Login(op, kCustomProvider, r.TitleId, r.CustomId, r.CreateAccount);
@@ -143,8 +162,8 @@ LoginResult LoginWithApple(Op& op, const LoginWithAppleRequest& r) {
   return Login(op, kAppleProvider, r.TitleId, r.IdentityToken, r.CreateAccount);
 }
 
-EmptyResult Link(Op& op, const Provider& p, const std::string& key, bool force) {
-  CheckKey(p, key);
+EmptyResult Link(Op& op, const Provider& p, const std::string& credential, bool force) {
+  const std::string key = IdentityKey(op, p, credential);
   Statement& mine = op.db.Prepare("SELECT ident FROM identities WHERE account = ? AND kind = ?");
   mine.Bind(1, op.account.id).Bind(2, p.kind);
   const bool hasOne = mine.Step();
@@ -168,20 +187,16 @@ EmptyResult Link(Op& op, const Provider& p, const std::string& key, bool force) 
 }
 
 EmptyResult LinkFacebookAccount(Op& op, const LinkFacebookAccountRequest& r) {
-  const Provider p{kFacebook, "AccessToken", "InvalidFacebookToken", "Facebook"};
-  return Link(op, p, r.AccessToken, r.ForceLink);
+  return Link(op, kFacebookProvider, r.AccessToken, r.ForceLink);
 }
 EmptyResult LinkApple(Op& op, const LinkAppleRequest& r) {
-  const Provider p{kApple, "IdentityToken", "InvalidAppleToken", "Apple"};
-  return Link(op, p, r.IdentityToken, r.ForceLink);
+  return Link(op, kAppleProvider, r.IdentityToken, r.ForceLink);
 }
 EmptyResult LinkGoogleAccount(Op& op, const LinkGoogleAccountRequest& r) {
-  const Provider p{kGoogle, "ServerAuthCode", "InvalidGoogleToken", "Google"};
-  return Link(op, p, r.ServerAuthCode, r.ForceLink);
+  return Link(op, kGoogleProvider, r.ServerAuthCode, r.ForceLink);
 }
 EmptyResult LinkGameCenterAccount(Op& op, const LinkGameCenterAccountRequest& r) {
-  const Provider p{kGameCenter, "GameCenterId", "InvalidGameCenterId", "Game Center"};
-  return Link(op, p, r.GameCenterId, r.ForceLink);
+  return Link(op, LinkedBy(kGameCenterProvider, "GameCenterId"), r.GameCenterId, r.ForceLink);
 }
 
 GetPhotonAuthenticationTokenResult GetPhotonAuthenticationToken(Op& op, const GetPhotonAuthenticationTokenRequest& r) {

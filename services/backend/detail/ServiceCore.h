@@ -80,6 +80,7 @@ class ServiceCore {
   std::function<engine::DateTime()> clock;
   std::optional<engine::DateTime> frozenTime;
   double offsetSeconds = 0.0;
+  const bool testMode;
 
   struct Injection {
     int remaining = 0;

@@ -49,6 +49,8 @@ class ServiceHarness {
       : transport_(transport) {
     BackendService::Options options;
     options.seedJson = std::move(seed);
+    // The sign-in tests use the fake providers' credentials.
+    options.testMode = true;
     service = std::make_shared<BackendService>(options);
     service->SetClock([this] { return clock.Now(); });
     if (transport == Transport::Http) {

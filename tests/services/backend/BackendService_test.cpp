@@ -85,59 +85,98 @@ TEST_P(BackendServiceTest, SignInRefusesABadTitleAnEmptyIdAndAMissingAccount) {
   }
 }
 
+// This service cannot verify a provider's credential: the fake providers' form is taken in test mode only, and
+// outside it every provider sign-in is refused while the device and custom ids still sign in.
+TEST(BackendServiceOutsideTestMode, RefusesEveryProviderCredential) {
+  BackendService::Options options;
+  options.seedJson = TestSeed();
+  BackendService service(options);
+  const std::string title = service.TitleId();
+  struct Case {
+    const char* operation;
+    std::string body;
+    const char* code;  // null: signs in
+  };
+  const std::vector<Case> cases{
+      {"LoginWithGoogleAccount", json::Encode(LoginWithGoogleAccountRequest{title, "fake-google:u", true}),
+       "InvalidGoogleToken"},
+      {"LoginWithGameCenter", json::Encode(LoginWithGameCenterRequest{title, "fake-gamecenter:u", true}),
+       "InvalidGameCenterId"},
+      {"LoginWithFacebook", json::Encode(LoginWithFacebookRequest{title, "fake-fb:u", true}), "InvalidFacebookToken"},
+      {"LoginWithApple", json::Encode(LoginWithAppleRequest{title, "fake-apple:u", true}), "InvalidAppleToken"},
+      {"LoginWithCustomID", json::Encode(LoginWithCustomIDRequest{title, "fake-fb:u", true}), nullptr},
+      {"LoginWithAndroidDeviceID",
+       json::Encode(LoginWithAndroidDeviceIDRequest{title, "device-1", "Pixel", "Android 14", true}), nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.operation);
+    const ServiceAnswer answer = service.Handle(c.operation, "", c.body);
+    if (c.code == nullptr) {
+      EXPECT_EQ(answer.status, 200) << answer.body;
+      continue;
+    }
+    BackendError error;
+    ASSERT_FALSE(json::Decode(answer.body, error)) << answer.body;
+    EXPECT_EQ(error.Error, c.code);
+  }
+}
+
 TEST_P(BackendServiceTest, EveryKindOfSignInKeepsItsOwnIdentity) {
   struct Case {
     const char* name;
     std::function<void(Client&, const std::string&, ResultCallback<LoginResult>, ErrorCallback)> send;
     const char* badCode;  // what a malformed credential answers; null where any text is an id
+    const char* prefix;   // the fake provider's credential form
   };
   const std::vector<Case> cases{
       {"android",
        [](Client&, const std::string& key, auto ok, auto err) {
          BackendClient::LoginWithAndroidDeviceID({"", key, "Pixel", "Android 14", true}, ok, err);
        },
-       nullptr},
+       nullptr, ""},
       {"ios",
        [](Client&, const std::string& key, auto ok, auto err) {
          BackendClient::LoginWithIOSDeviceID({"", key, "iPhone", "iOS 17", true}, ok, err);
        },
-       nullptr},
+       nullptr, ""},
       {"google",
        [](Client&, const std::string& key, auto ok, auto err) {
          BackendClient::LoginWithGoogleAccount({"", key, true}, ok, err);
        },
-       "InvalidGoogleToken"},
+       "InvalidGoogleToken", "fake-google:"},
       {"gamecenter",
        [](Client&, const std::string& key, auto ok, auto err) {
          BackendClient::LoginWithGameCenter({"", key, true}, ok, err);
        },
-       "InvalidGameCenterId"},
+       "InvalidGameCenterId", "fake-gamecenter:"},
       {"facebook",
        [](Client&, const std::string& key, auto ok, auto err) {
          BackendClient::LoginWithFacebook({"", key, true}, ok, err);
        },
-       "InvalidFacebookToken"},
+       "InvalidFacebookToken", "fake-fb:"},
       {"apple",
        [](Client&, const std::string& key, auto ok, auto err) {
          BackendClient::LoginWithApple({"", key, true}, ok, err);
        },
-       "InvalidAppleToken"},
+       "InvalidAppleToken", "fake-apple:"},
   };
   std::set<std::string> players;
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     Client& c = NewClient();
     // The same key under every kind: each kind is its own identity.
-    auto created = c.Call<LoginResult>([&](auto ok, auto err) { k.send(c, "user-1", ok, err); });
+    const std::string key = std::string(k.prefix) + "user-1";
+    auto created = c.Call<LoginResult>([&](auto ok, auto err) { k.send(c, key, ok, err); });
     ASSERT_TRUE(created.ok()) << created.code();
     EXPECT_TRUE(created.result->NewlyCreated);
-    auto found = c.Call<LoginResult>([&](auto ok, auto err) { k.send(c, "user-1", ok, err); });
+    auto found = c.Call<LoginResult>([&](auto ok, auto err) { k.send(c, key, ok, err); });
     ASSERT_TRUE(found.ok());
     EXPECT_EQ(found.result->PlayFabId, created.result->PlayFabId);
     players.insert(created.result->PlayFabId);
     if (k.badCode) {
-      auto bad = c.Call<LoginResult>([&](auto ok, auto err) { k.send(c, "has space", ok, err); });
-      EXPECT_EQ(bad.code(), k.badCode);
+      for (const std::string& bad : {std::string(k.prefix) + "has space", std::string("user-1")}) {
+        EXPECT_EQ(c.Call<LoginResult>([&](auto ok, auto err) { k.send(c, bad, ok, err); }).code(), k.badCode) << bad;
+      }
     }
   }
   EXPECT_EQ(players.size(), cases.size());
@@ -166,29 +205,31 @@ TEST_P(BackendServiceTest, LinksAttachAnIdentityOnceAndForceLinkMovesItFromAnoth
     return c.Call<LinkFacebookAccountResult>(
         [&](auto ok, auto err) { BackendClient::LinkFacebookAccount({token, force}, ok, err); });
   };
-  ASSERT_TRUE(link(owner, "fb-1", false).ok());
-  EXPECT_TRUE(link(owner, "fb-1", false).ok()) << "linking the same identity again is fine";
-  EXPECT_EQ(link(owner, "fb-2", true).code(), "AccountAlreadyLinked");
-  EXPECT_EQ(link(other, "fb-1", false).code(), "LinkedAccountAlreadyClaimed");
+  ASSERT_TRUE(link(owner, "fake-fb:1", false).ok());
+  EXPECT_TRUE(link(owner, "fake-fb:1", false).ok()) << "linking the same identity again is fine";
+  EXPECT_EQ(link(owner, "fake-fb:2", true).code(), "AccountAlreadyLinked");
+  EXPECT_EQ(link(other, "fake-fb:1", false).code(), "LinkedAccountAlreadyClaimed");
   EXPECT_EQ(link(other, "bad token", true).code(), "InvalidFacebookToken");
 
   Client& fresh = NewClient();
-  auto viaFacebook =
-      fresh.Call<LoginResult>([](auto ok, auto err) { BackendClient::LoginWithFacebook({"", "fb-1", false}, ok, err); });
+  auto facebookLogin = [&] {
+    return fresh.Call<LoginResult>(
+        [](auto ok, auto err) { BackendClient::LoginWithFacebook({"", "fake-fb:1", false}, ok, err); });
+  };
+  auto viaFacebook = facebookLogin();
   ASSERT_TRUE(viaFacebook.ok());
   EXPECT_EQ(viaFacebook.result->PlayFabId, owner.playFabId);
 
-  ASSERT_TRUE(link(other, "fb-1", true).ok());
-  auto moved =
-      fresh.Call<LoginResult>([](auto ok, auto err) { BackendClient::LoginWithFacebook({"", "fb-1", false}, ok, err); });
+  ASSERT_TRUE(link(other, "fake-fb:1", true).ok());
+  auto moved = facebookLogin();
   ASSERT_TRUE(moved.ok());
   EXPECT_EQ(moved.result->PlayFabId, other.playFabId);
 
   auto apple = [](Client& c, const std::string& token) {
     return c.Call<LinkAppleResult>([&](auto ok, auto err) { BackendClient::LinkApple({token, false}, ok, err); });
   };
-  ASSERT_TRUE(apple(owner, "apple-1").ok());
-  EXPECT_EQ(apple(other, "apple-1").code(), "LinkedAccountAlreadyClaimed");
+  ASSERT_TRUE(apple(owner, "fake-apple:1").ok());
+  EXPECT_EQ(apple(other, "fake-apple:1").code(), "LinkedAccountAlreadyClaimed");
 }
 
 TEST_P(BackendServiceTest, TheRealtimeTokenIsPerPlayerAndAppAndTheRoomServerCanCheckIt) {
