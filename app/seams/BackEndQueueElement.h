@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "app/seams/IQueueable.h"
 #include "engine/core/Ref.h"
@@ -12,4 +13,6 @@ struct BackEndQueueElement {
   engine::Ref<IQueueable> queueable;
   // Lower runs first.
   std::int32_t proyority = 0;
+  // The owner's method that `requist` runs ("GetTitleData"): the loading-bar entry's id and the queue's log.
+  std::string requistName{};
 };
