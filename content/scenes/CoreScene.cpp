@@ -9,6 +9,9 @@
 #include "app/statistics/LevelStatistics.h"
 #include "app/statistics/MatchCountStatistics.h"
 #include "app/statistics/StatisticsManager.h"
+#include "backend/BackendQueueManager.h"
+#include "backend/CommonDataManager.h"
+#include "backend/PlayFabAuthManager.h"
 #include "content/music/MainMixer.h"
 #include "content/scenes/SceneBuilders.h"
 #include "engine/core/GameObject.h"
@@ -47,8 +50,14 @@ void BuildCoreScene(engine::Scene) {
   panels->mainMenu = Panel("MainMenu", *ui);
   panels->endScreen = Panel("EndScreen", *ui);
 
-  // The backend's managers come later; the one that starts the server clock has a stand-in meanwhile.
+  // The economy data manager comes later; it starts the server clock, which its stand-in does meanwhile.
   engine::GameObject::Create("GameDataManager")->AddComponent<GameDataManagerStandIn>();
+
+  // The queue before the sign-in manager, which queues the first sign-in as it wakes; the facade in between, so
+  // that its log has that request too.
+  engine::GameObject::Create("BackendQueueManager")->AddComponent<BackendQueueManager>();
+  engine::GameObject::Create("CommonDataManager")->AddComponent<CommonDataManager>();
+  engine::GameObject::Create("PlayFabAuthManager")->AddComponent<PlayFabAuthManager>();
 }
 
 }  // namespace content::scenes

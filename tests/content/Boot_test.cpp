@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "app/scenes/ScenesDataScriptables.h"
 #include "app/scenes/ScenesLoaderManager.h"
 #include "app/time/GlobalTimeManager.h"
+#include "content/backend/EmbeddedBackend.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/testing/LogCapture.h"
 #include "engine/net/testing/LoopbackHttpServer.h"
@@ -27,6 +30,9 @@ using engine::SceneManager;
 class BootContentTest : public test_support::GameContentFixture {
  protected:
   BootContentTest() {
+    // The backend in process, as the game has it, so that the start-up signs in; the monitor's pages come from
+    // the test's own server below.
+    backend.emplace(std::filesystem::path());
     server.Serve("/page", 200, "<!doctype html><html></html>", "text/html");
     server.Serve("/api/json/utc/now", 200, R"({"currentFileTime":133000000000000000})", "application/json");
     server.Start();
@@ -42,6 +48,7 @@ class BootContentTest : public test_support::GameContentFixture {
   }
   void TearDown() override {
     engine::testing::WaitForNetworkIdle(ctx);
+    backend.reset();
     ContextFixture::TearDown();
   }
 
@@ -58,6 +65,7 @@ class BootContentTest : public test_support::GameContentFixture {
     return n;
   }
 
+  std::optional<content::backend::EmbeddedBackend> backend;
   engine::testing::LoopbackHttpServer server;
   int completions = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -17,6 +18,7 @@
 #include "combat/match/PlayerTeamController.h"
 #include "combat/player/PlayerController.h"
 #include "content/arena/ArenaScene.h"
+#include "content/backend/EmbeddedBackend.h"
 #include "engine/core/Context.h"
 #include "engine/core/FindObjects.h"
 #include "engine/core/GameObject.h"
@@ -78,6 +80,8 @@ class ArenaScenario {
 
   ~ArenaScenario() {
     engine::testing::WaitForNetworkIdle(ctx_);
+    engine::Context::Scope scope(ctx_);
+    backend_.reset();
   }
 
   ArenaScenario(const ArenaScenario&) = delete;
@@ -87,6 +91,8 @@ class ArenaScenario {
   // fighters are spawned and placed. Throws when a step does not arrive.
   void Boot() {
     engine::Context::Scope scope(ctx_);
+    // The game's backend in process, as the game has it, so that the start-up signs in; the monitor stays offline.
+    backend_ = std::make_unique<content::backend::EmbeddedBackend>(std::filesystem::path());
     UseOfflineNetwork();
     HalvernTools::NetworkManager::Settings().checkIntervalMs = 3'600'000;
     const int level = AddArenaToSceneTable();
@@ -259,6 +265,7 @@ class ArenaScenario {
   ArenaScenarioOptions options_;
   // Mutable: reading the fight still needs its Context current.
   mutable engine::Context ctx_;
+  std::unique_ptr<content::backend::EmbeddedBackend> backend_;
   engine::Ref<MatchManager> hub_;
   engine::Ref<TestMatchController> round_;
   std::shared_ptr<std::vector<engine::Ref<PlayerController>>> roster_ =
