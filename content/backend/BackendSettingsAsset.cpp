@@ -11,7 +11,7 @@
 
 namespace {
 
-const engine::AutoRegistrar registerBackendSettings([](engine::Context&) {
+const engine::AutoRegistrar registerBackendSettings(engine::RegistrarKind::GameContent, [](engine::Context&) {
   using services::backend::BackendSettings;
   engine::Resources::Register<BackendSettings>(std::string(BackendSettings::FILE_NAME), [](BackendSettings& s) {
     s.TitleId = "7A3F1";

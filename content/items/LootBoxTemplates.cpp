@@ -14,7 +14,7 @@ std::string TemplateName(std::string_view id) { return "LootBoxes/" + std::strin
 
 namespace {
 
-const engine::AutoRegistrar registerLootBoxes([](engine::Context&) {
+const engine::AutoRegistrar registerLootBoxes(engine::RegistrarKind::GameContent, [](engine::Context&) {
   for (std::string_view id : All) {
     engine::Templates::Register(TemplateName(id), [id](engine::GameObject& root) {
       engine::Ref<LootBoxAttributes> box = root.AddComponent<LootBoxAttributes>();
