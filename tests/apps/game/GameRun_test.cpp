@@ -5,8 +5,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "backend/PlayFabAuthManager.h"
+#include "content/backend/EmbeddedBackend.h"
 #include "engine/core/Prefs.h"
 
 namespace {
@@ -22,12 +26,12 @@ class GameRunTest : public ::testing::Test {
   ~GameRunTest() override { fs::remove_all(base); }
 
   // The exit code; the run's log lines go to `log`.
-  int Run(const fs::path& dataDir, std::string& log) {
+  int Run(const fs::path& dataDir, std::string& log, int frames = 2, const GameServices& services = {}) {
     GameOptions options;
-    options.frames = 2;
+    options.frames = frames;
     options.dataDir = dataDir.string();
     ::testing::internal::CaptureStderr();
-    const int code = RunGame(options);
+    const int code = RunGame(options, services);
     log = ::testing::internal::GetCapturedStderr();
     return code;
   }
@@ -51,6 +55,33 @@ TEST_F(GameRunTest, ADataFolderThatCannotBeWrittenIsReportedAtStartAndFailsTheRu
   ASSERT_NE(atStart, std::string::npos) << log;
   EXPECT_LT(atStart, log.find("Could not save prefs"));
   EXPECT_NE(log.find("could not be saved to " + engine::Prefs::FileIn(dataDir).string()), std::string::npos);
+}
+
+// The run's defaults with the game's backend, as the game program has it; each sign-in's player id goes to
+// `players`.
+GameServices EmbeddedBackendRecording(std::vector<std::string>& players) {
+  return [&players](const fs::path& dataDir) {
+    PlayFabAuthManager::OnAuthSuccess->Subscribe(
+        [&players](const services::backend::LoginResult& result) { players.push_back(result.PlayFabId); });
+    return std::make_shared<content::backend::EmbeddedBackend>(dataDir);
+  };
+}
+
+TEST_F(GameRunTest, ASecondRunOnTheSameDataFolderSignsInAsTheSamePlayer) {
+  std::vector<std::string> players;
+  std::string first;
+  std::string second;
+  ASSERT_EQ(Run(base / "data", first, 120, EmbeddedBackendRecording(players)), 0);
+  ASSERT_EQ(players.size(), 1u) << first;
+  EXPECT_FALSE(players[0].empty());
+  ASSERT_EQ(Run(base / "data", second, 120, EmbeddedBackendRecording(players)), 0);
+  ASSERT_EQ(players.size(), 2u) << second;
+  EXPECT_EQ(players[1], players[0]);
+  for (const std::string* log : {&first, &second}) {
+    EXPECT_EQ(log->find(players[0]), std::string::npos) << "the player id reached the log";
+  }
+  EXPECT_EQ(engine::Prefs(engine::Prefs::FileIn(base / "data")).GetInt(PlayFabAuthManager::kAuthTypeKey),
+            static_cast<int>(Authtypes::GameCenterGooglePlay));
 }
 
 }  // namespace
