@@ -3,22 +3,12 @@
 #include <stdexcept>
 #include <utility>
 
-#include "app/settings/GameBalancingSettings.h"
 #include "app/shared/GameSharedData.h"
 #include "combat/player/PlayerController.h"
 #include "combat/player/PlayerStates.h"
 #include "combat/weapons/PlayerInventoryController.h"
 #include "combat/weapons/WeaponStatesFactory.h"
 #include "engine/core/Time.h"
-
-namespace {
-
-float ShootQueueTime() {
-  engine::Ref<GameBalancingSettings> balancing = GameBalancingSettings::Instance();
-  return balancing ? balancing->ShootQueueTime : GameBalancingSettings().ShootQueueTime;
-}
-
-}  // namespace
 
 WeaponController::WeaponController() = default;
 WeaponController::WeaponController(const WeaponController& other) = default;
@@ -72,7 +62,7 @@ bool WeaponController::CanFireNow() {
 bool WeaponController::CanQueueFire() {
   if (*_currentAmmo <= 0 || CanFireNow()) return false;
   const float elapsed = GameSharedData::GetTime() - *_lastShootTime;
-  return elapsed > SharedSettings->ShootInterval - ShootQueueTime();
+  return elapsed > SharedSettings->ShootInterval - CurrentShootQueueTime();
 }
 
 bool WeaponController::PassedBlockedStates() {

@@ -26,5 +26,9 @@ class WeaponStateBase {
   engine::Ref<WeaponController> _ctx;
 };
 
+// The balancing's shoot queue time (its default before the asset is found): how long before a shot interval or a
+// reload ends the next press already counts.
+float CurrentShootQueueTime();
+
 // Shared so that listeners of OnWeaponStateChanged may keep the states they are handed.
 using WeaponStatePtr = std::shared_ptr<WeaponStateBase>;

@@ -27,11 +27,6 @@ using engine::Vector3;
 
 namespace {
 
-float ShootQueueTime() {
-  engine::Ref<GameBalancingSettings> balancing = GameBalancingSettings::Instance();
-  return balancing ? balancing->ShootQueueTime : GameBalancingSettings().ShootQueueTime;
-}
-
 bool Blocked(WeaponController& weapon) { return !weapon.PassedBlockedStates(); }
 
 void PlayAt(const engine::Ref<engine::AudioClip>& clip, const Vector3& position) {
@@ -51,6 +46,11 @@ bool InRoundPlay(MatchState state) {
 }
 
 }  // namespace
+
+float CurrentShootQueueTime() {
+  engine::Ref<GameBalancingSettings> balancing = GameBalancingSettings::Instance();
+  return balancing ? balancing->ShootQueueTime : GameBalancingSettings().ShootQueueTime;
+}
 
 // --- InActive ---
 
@@ -106,7 +106,7 @@ void WeaponState_Reloading::CheckSwitchState() {
   const float reloadDelay = weapon.SharedSettings->ReloadDelay;
   const float elapsed = GameSharedData::GetTime() - weapon.LastReloadTime();
   if (elapsed > reloadDelay) weapon.QueueState(weapon.States().Idle());
-  if (weapon.UseUp && elapsed > reloadDelay - ShootQueueTime()) {
+  if (weapon.UseUp && elapsed > reloadDelay - CurrentShootQueueTime()) {
     weapon.UseUp = false;
     weapon.QueueState(weapon.States().QueuedShot());
   }

@@ -2,6 +2,7 @@
 // skin loads inside its own awake, so everything that hears of new skins or equipped items comes before it.
 #include "content/characters/CharacterTemplates.h"
 
+#include "content/TemplateParts.h"
 #include "content/characters/CharacterParts.h"
 
 #include <string>
@@ -32,17 +33,12 @@
 
 namespace {
 
+using content::Child;
+
 constexpr float kCapsuleRadius = 0.5f;
 constexpr float kCapsuleHeight = 2.0f;
 // The follow camera tracks a point at chest height.
 constexpr float kFollowPointHeight = 1.5f;
-
-engine::Ref<engine::Transform> Child(engine::GameObject& root, const std::string& name, const engine::Vector3& at) {
-  engine::Ref<engine::GameObject> child = engine::GameObject::Create(name);
-  child->transform().SetParent(root.transform(), false);
-  child->transform().SetLocalPosition(at);
-  return child->transform();
-}
 
 void BuildPlayer(engine::GameObject& root) {
   // The match modes move the character to the side's layer when they spawn it.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "combat/presentation/PlayerSkinAttributes.h"
+#include "content/TemplateParts.h"
 #include "content/items/ItemIds.h"
 #include "content/skins/SkinParts.h"
 #include "engine/anim/Animator.h"
@@ -15,12 +16,7 @@
 
 namespace {
 
-engine::Ref<engine::Transform> Child(engine::GameObject& parent, const char* name, const engine::Vector3& localPosition) {
-  engine::Ref<engine::GameObject> child = engine::GameObject::Create(name);
-  child->transform().SetParent(parent.transform(), false);
-  child->transform().SetLocalPosition(localPosition);
-  return child->transform();
-}
+using content::Child;
 
 const engine::AutoRegistrar registerSkins(engine::RegistrarKind::GameContent, [](engine::Context&) {
   engine::Templates::Register(std::string(SkinTemplates::Soldier), [](engine::GameObject& root) {

@@ -9,6 +9,7 @@
 #include "combat/presentation/LaserLineController.h"
 #include "combat/presentation/WeaponLaserController.h"
 #include "combat/weapons/WeaponController.h"
+#include "content/TemplateParts.h"
 #include "content/items/ItemIds.h"
 #include "content/projectiles/ProjectileTemplates.h"
 #include "engine/core/Context.h"
@@ -21,12 +22,7 @@
 
 namespace {
 
-engine::Ref<engine::Transform> Child(engine::GameObject& parent, const char* name, const engine::Vector3& localPosition) {
-  engine::Ref<engine::GameObject> child = engine::GameObject::Create(name);
-  child->transform().SetParent(parent.transform(), false);
-  child->transform().SetLocalPosition(localPosition);
-  return child->transform();
-}
+using content::Child;
 
 void SetUpSequence(WeaponSharedSettings& s, std::string_view projectile, const std::vector<float>& directions) {
   ShootSequenceData step;

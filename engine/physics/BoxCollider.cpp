@@ -1,15 +1,9 @@
 #include "engine/physics/BoxCollider.h"
 
-#include <cmath>
-
 #include "engine/physics/detail/PhysicsWorldImpl.h"
 
 namespace engine {
-namespace {
-
-bool NonNegative(float v) { return std::isfinite(v) && v >= 0.0f; }
-
-}  // namespace
+using physics_detail::IsNonNegative;
 
 void BoxCollider::SetCenter(const Vector3& value) {
   if (RefuseInvalid("center", physics_detail::IsFinite(value))) return;
@@ -18,7 +12,7 @@ void BoxCollider::SetCenter(const Vector3& value) {
 }
 
 void BoxCollider::SetSize(const Vector3& value) {
-  if (RefuseInvalid("size", NonNegative(value.x) && NonNegative(value.y) && NonNegative(value.z))) return;
+  if (RefuseInvalid("size", IsNonNegative(value.x) && IsNonNegative(value.y) && IsNonNegative(value.z))) return;
   size_ = value;
   ShapeChanged();
 }

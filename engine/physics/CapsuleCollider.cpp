@@ -1,15 +1,9 @@
 #include "engine/physics/CapsuleCollider.h"
 
-#include <cmath>
-
 #include "engine/physics/detail/PhysicsWorldImpl.h"
 
 namespace engine {
-namespace {
-
-bool NonNegative(float v) { return std::isfinite(v) && v >= 0.0f; }
-
-}  // namespace
+using physics_detail::IsNonNegative;
 
 void CapsuleCollider::SetCenter(const Vector3& value) {
   if (RefuseInvalid("center", physics_detail::IsFinite(value))) return;
@@ -18,13 +12,13 @@ void CapsuleCollider::SetCenter(const Vector3& value) {
 }
 
 void CapsuleCollider::SetRadius(float value) {
-  if (RefuseInvalid("radius", NonNegative(value))) return;
+  if (RefuseInvalid("radius", IsNonNegative(value))) return;
   radius_ = value;
   ShapeChanged();
 }
 
 void CapsuleCollider::SetHeight(float value) {
-  if (RefuseInvalid("height", NonNegative(value))) return;
+  if (RefuseInvalid("height", IsNonNegative(value))) return;
   height_ = value;
   ShapeChanged();
 }

@@ -1,15 +1,9 @@
 #include "engine/physics/SphereCollider.h"
 
-#include <cmath>
-
 #include "engine/physics/detail/PhysicsWorldImpl.h"
 
 namespace engine {
-namespace {
-
-bool NonNegative(float v) { return std::isfinite(v) && v >= 0.0f; }
-
-}  // namespace
+using physics_detail::IsNonNegative;
 
 void SphereCollider::SetCenter(const Vector3& value) {
   if (RefuseInvalid("center", physics_detail::IsFinite(value))) return;
@@ -18,7 +12,7 @@ void SphereCollider::SetCenter(const Vector3& value) {
 }
 
 void SphereCollider::SetRadius(float value) {
-  if (RefuseInvalid("radius", NonNegative(value))) return;
+  if (RefuseInvalid("radius", IsNonNegative(value))) return;
   radius_ = value;
   ShapeChanged();
 }

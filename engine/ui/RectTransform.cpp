@@ -7,8 +7,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/UIModule.h"
+#include "engine/ui/detail/Axis.h"
 
 namespace engine {
+
+using ui_detail::At;
 
 namespace {
 
@@ -20,9 +23,6 @@ void CollectRects(RectTransform& rt, std::vector<std::pair<RectTransform*, Vecto
     if (RectTransform* c = child.TryGet()) CollectRects(*c, out);
   }
 }
-
-float& At(Vector2& v, int axis) { return axis == 0 ? v.x : v.y; }
-float At(const Vector2& v, int axis) { return axis == 0 ? v.x : v.y; }
 
 }  // namespace
 

@@ -6,15 +6,11 @@
 #include "engine/core/Time.h"
 #include "engine/math/Mathf.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/detail/Axis.h"
 
 namespace engine {
 
-namespace {
-
-float& At(Vector2& v, int axis) { return axis == 0 ? v.x : v.y; }
-float At(const Vector2& v, int axis) { return axis == 0 ? v.x : v.y; }
-
-}  // namespace
+using ui_detail::At;
 
 RectTransform* ScrollRect::View() const {
   if (RectTransform* v = viewport.TryGet()) return v;

@@ -8,21 +8,21 @@
 namespace services::analytics {
 
 namespace {
-struct State {
+struct OnlineState {
   bool initialized = false;
   std::string environment;
 };
-engine::PerContext<State> state;
+engine::PerContext<OnlineState> onlineState;
 }  // namespace
 
 void OnlineServices::Initialize(std::string_view environment) {
-  state->initialized = true;
-  state->environment = std::string(environment);
+  onlineState->initialized = true;
+  onlineState->environment = std::string(environment);
   engine::Log::Info("Online services started for the environment {0}", environment);
 }
 
-bool OnlineServices::IsInitialized() { return state->initialized; }
+bool OnlineServices::IsInitialized() { return onlineState->initialized; }
 
-const std::string& OnlineServices::Environment() { return state->environment; }
+const std::string& OnlineServices::Environment() { return onlineState->environment; }
 
 }  // namespace services::analytics

@@ -10,6 +10,13 @@
 
 namespace services::backend {
 
+// httplib listens with a backlog of 5; dozens of clients connecting at once would have their handshakes dropped
+// and retried a second later, or lost.
+class Listener : public httplib::Server {
+ public:
+  void WidenBacklog() { ::listen(svr_sock_, 1024); }
+};
+
 namespace {
 
 void Answer(httplib::Response& res, const ServiceAnswer& answer) {
@@ -25,13 +32,6 @@ ServiceAnswer Error(const char* code, int status, const char* message) {
   e.ErrorMessage = message;
   return {status, json::Encode(e)};
 }
-
-// httplib listens with a backlog of 5; dozens of clients connecting at once would have their handshakes dropped
-// and retried a second later, or lost.
-class Listener : public httplib::Server {
- public:
-  void WidenBacklog() { ::listen(svr_sock_, 1024); }
-};
 
 bool FromLoopback(const httplib::Request& req) {
   return req.remote_addr == "127.0.0.1" || req.remote_addr == "::1" || req.remote_addr == "::ffff:127.0.0.1";

@@ -7,14 +7,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/core/detail/AssetStore.h"
+#include "engine/core/detail/DueTime.h"
 #include "engine/core/detail/Graveyard.h"
 #include "engine/core/detail/TemplateStore.h"
 
 namespace engine::detail {
-
-namespace {
-constexpr double kTimeEpsilon = 1e-6;
-}
 
 void DeferredDestroy::Request(Object& obj, float delay) {
   if (!obj.IsAlive()) return;
@@ -43,7 +40,7 @@ void DeferredDestroy::Process() {
     std::vector<Pending> keep;
     for (auto& p : pending_) {
       if (p.life.expired()) continue;
-      if (p.due <= now + kTimeEpsilon) {
+      if (p.due <= now + kDueEpsilon) {
         due.push_back(p.obj);
       } else {
         keep.push_back(std::move(p));

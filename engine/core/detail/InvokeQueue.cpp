@@ -4,13 +4,10 @@
 
 #include "engine/core/Context.h"
 #include "engine/core/Guard.h"
+#include "engine/core/detail/DueTime.h"
 #include "engine/core/detail/PassDepth.h"
 
 namespace engine::detail {
-
-namespace {
-constexpr double kTimeEpsilon = 1e-6;
-}
 
 void InvokeQueue::Add(Behaviour& owner, const InvokeKey& key, float seconds, float repeat,
                       std::function<void()> call) {
@@ -39,7 +36,7 @@ void InvokeQueue::Run() {
   const double now = ctx_.TimeValues().time;
   std::vector<std::shared_ptr<Entry>> due;
   for (const auto& e : entries_) {
-    if (!e->cancelled && e->due <= now + kTimeEpsilon) due.push_back(e);
+    if (!e->cancelled && e->due <= now + kDueEpsilon) due.push_back(e);
   }
   std::stable_sort(due.begin(), due.end(), [](const auto& a, const auto& b) {
     return a->due != b->due ? a->due < b->due : a->seq < b->seq;

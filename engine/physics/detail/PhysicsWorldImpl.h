@@ -5,6 +5,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -33,6 +34,7 @@ inline btQuaternion ToBt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
 inline Quaternion FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
 bool IsFinite(const Vector3& v);
 bool IsFinite(const Quaternion& q);
+inline bool IsNonNegative(float v) { return std::isfinite(v) && v >= 0.0f; }
 
 // User index of Bullet objects: which of our records the user pointer holds.
 enum ObjectKind : int { kColliderObject = 1, kBodyObject = 2 };
