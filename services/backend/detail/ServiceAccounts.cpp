@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "services/backend/DisplayNameRules.h"
 #include "services/backend/detail/Economy.h"
 #include "services/backend/detail/Secrets.h"
 #include "services/backend/detail/ServiceCore.h"
@@ -243,9 +244,8 @@ GetAccountInfoResult GetAccountInfo(Op& op, const GetAccountInfoRequest&) {
   return result;
 }
 
-// Code points of UTF-8 text, or -1 when it is not valid UTF-8 or holds control characters.
-int DisplayLength(const std::string& text) {
-  int count = 0;
+// Valid UTF-8 without control characters.
+bool NameAllowed(const std::string& text) {
   for (std::size_t i = 0; i < text.size();) {
     const auto c = static_cast<unsigned char>(text[i]);
     std::size_t n = 0;
@@ -263,27 +263,30 @@ int DisplayLength(const std::string& text) {
       n = 4;
       cp = c & 0x07;
     } else {
-      return -1;
+      return false;
     }
-    if (i + n > text.size()) return -1;
+    if (i + n > text.size()) return false;
     for (std::size_t k = 1; k < n; ++k) {
       const auto cc = static_cast<unsigned char>(text[i + k]);
-      if ((cc & 0xC0) != 0x80) return -1;
+      if ((cc & 0xC0) != 0x80) return false;
       cp = (cp << 6) | (cc & 0x3F);
     }
     const std::uint32_t minimum[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < minimum[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return -1;
-    if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0)) return -1;
-    ++count;
+    if (cp < minimum[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0)) return false;
     i += n;
   }
-  return count;
+  return true;
 }
 
 UpdateUserTitleDisplayNameResult UpdateUserTitleDisplayName(Op& op, const UpdateUserTitleDisplayNameRequest& r) {
-  const int length = DisplayLength(r.DisplayName);
-  if (length < 0) Fail("NameNotAllowed", 400, "The display name holds characters that are not allowed");
-  if (length < 3 || length > 25) FailField("DisplayName", "DisplayName must be 3 to 25 characters long");
+  if (!NameAllowed(r.DisplayName)) {
+    Fail("NameNotAllowed", 400, "The display name holds characters that are not allowed");
+  }
+  // Counted as the client counts before it sends.
+  if (!DisplayNameLengthAllowed(r.DisplayName)) {
+    FailField("DisplayName", "DisplayName must be 3 to 25 UTF-16 code units long");
+  }
   // Names are kept and compared exactly as given.
   Statement& taken = op.db.Prepare("SELECT id FROM accounts WHERE display_name = ?");
   taken.Bind(1, r.DisplayName);

@@ -282,12 +282,24 @@ TEST_P(BackendServiceTest, DisplayNamesAreUniqueKeptExactlyAndThreeToTwentyFiveC
     std::string name;
     std::string code;  // empty: accepted
   };
+  auto smiles = [](int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += "\xF0\x9F\x98\x80";
+    return out;
+  };
   const std::vector<Case> cases{
       {"ab", "InvalidParams"},
       {"abc", ""},
       {std::string(25, 'x'), ""},
       {std::string(26, 'x'), "InvalidParams"},
       {"\xC3\xA9\xC3\xA9\xC3\xA9", ""},  // three characters in six bytes
+      // Counted in UTF-16 code units, as the client counts: a character beyond the BMP is two.
+      {"a\xF0\x9F\x98\x80", ""},
+      {"\xF0\x9F\x98\x80", "InvalidParams"},
+      {"<N/A>" + std::string(20, 'f'), ""},
+      {"x" + smiles(12), ""},
+      {smiles(13), "InvalidParams"},
+      {"\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85", ""},  // Arabic, four characters
       {"tab\there", "NameNotAllowed"},
   };
   for (const Case& k : cases) {
