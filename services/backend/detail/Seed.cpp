@@ -184,6 +184,9 @@ std::shared_ptr<const Seed> Seed::Parse(std::string_view text) {
     seed->titleData[key] = value.is_string() ? value.get<std::string>() : value.dump();
   }
   seed->news = file.News;
+  // Newest first, as the news are read.
+  std::stable_sort(seed->news.begin(), seed->news.end(),
+                   [](const TitleNewsItem& a, const TitleNewsItem& b) { return a.Timestamp > b.Timestamp; });
   for (const std::string& id : file.StarterGrant.Items) {
     if (!seed->catalogs.front().Find(id)) Invalid("the starter grant names " + id + ", which the catalog lacks");
   }

@@ -114,7 +114,7 @@ struct Seed {
   std::vector<std::string> currencies;
   std::vector<Catalog> catalogs;  // the first is the title's primary catalog
   Dict<std::string> titleData;
-  std::vector<TitleNewsItem> news;
+  std::vector<TitleNewsItem> news;  // newest first
   StarterGrantSeed starter;
   std::unordered_map<std::string, std::string> aggregation;  // statistic name -> method
 

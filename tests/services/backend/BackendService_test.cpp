@@ -340,7 +340,7 @@ TEST_P(BackendServiceTest, TitleDataNewsAndTheClockComeFromTheService) {
   auto news = c.Call<GetTitleNewsResult>([&](auto ok, auto err) { BackendClient::GetTitleNews(two, ok, err); });
   ASSERT_TRUE(news.ok());
   ASSERT_EQ(news.result->News.size(), 2u);
-  EXPECT_EQ(news.result->News[0].NewsId, "n1");
+  EXPECT_EQ(news.result->News[0].NewsId, "n3") << "newest first";
   EXPECT_EQ(news.result->News[1].Title, "Two");
 
   harness.clock.Advance(90.5);
