@@ -144,13 +144,14 @@ GetLeaderboardAroundPlayerResult GetLeaderboardAroundPlayer(Op& op, const GetLea
   count.Bind(1, r.StatisticName);
   const std::int64_t total = count.Step() ? count.Int(0) : 0;
   count.Reset();
-  if (total == 0) return result;
 
   // Ties go to whoever reached the value first.
   std::int64_t position = 0;
+  bool posted = false;
   Statement& mine = op.db.Prepare("SELECT value, updated FROM statistics WHERE account = ? AND name = ?");
   mine.Bind(1, op.account.id).Bind(2, r.StatisticName);
   if (mine.Step()) {
+    posted = true;
     const std::int64_t value = mine.Int(0);
     const std::int64_t updated = mine.Int(1);
     mine.Reset();
@@ -162,28 +163,56 @@ GetLeaderboardAroundPlayerResult GetLeaderboardAroundPlayer(Op& op, const GetLea
     position = ahead.Step() ? ahead.Int(0) : 0;
     ahead.Reset();
   }
-  const std::int64_t start = std::clamp<std::int64_t>(position - size / 2, 0, std::max<std::int64_t>(0, total - size));
+  mine.Reset();
+  // A player who has posted nothing to a statistic of the title still has a row of their own, at 0, behind everyone
+  // who reached 0 or more: the screen always has the player's row to show.
+  const bool ownRow = !posted && op.seed.aggregation.count(r.StatisticName) > 0;
+  if (ownRow) {
+    Statement& ahead = op.db.Prepare("SELECT count(*) FROM statistics WHERE name = ? AND value >= 0");
+    ahead.Bind(1, r.StatisticName);
+    position = ahead.Step() ? ahead.Int(0) : 0;
+    ahead.Reset();
+  }
+  const std::int64_t rows = total + (ownRow ? 1 : 0);
+  if (rows == 0) return result;
+  const std::int64_t start = std::clamp<std::int64_t>(position - size / 2, 0, std::max<std::int64_t>(0, rows - size));
 
   const bool showName = r.ProfileConstraints && r.ProfileConstraints->ShowDisplayName;
   const bool showLocations = r.ProfileConstraints && r.ProfileConstraints->ShowLocations;
+  auto entry = [&](std::string playFabId, std::optional<std::string> displayName, std::int64_t value,
+                   std::int64_t at) {
+    PlayerLeaderboardEntry e;
+    e.PlayFabId = std::move(playFabId);
+    e.DisplayName = std::move(displayName);
+    e.Position = static_cast<int>(at);
+    e.StatValue = static_cast<int>(value);
+    PlayerProfileModel profile;
+    profile.PlayerId = e.PlayFabId;
+    if (showName) profile.DisplayName = e.DisplayName;
+    // Players are on loopback here: there is no location to tell.
+    if (showLocations) profile.Locations.emplace();
+    e.Profile = std::move(profile);
+    return e;
+  };
+  // The posted rows behind the player's own unposted one move down a place.
+  const std::int64_t offset = ownRow && start > position ? start - 1 : start;
   Statement& page = op.db.Prepare(
       "SELECT a.play_fab_id, a.display_name, s.value FROM statistics s JOIN accounts a ON a.id = s.account "
       "WHERE s.name = ? ORDER BY s.value DESC, s.updated, s.account LIMIT ? OFFSET ?");
-  page.Bind(1, r.StatisticName).Bind(2, size).Bind(3, start);
-  int at = static_cast<int>(start);
-  while (page.Step()) {
-    PlayerLeaderboardEntry entry;
-    entry.PlayFabId = page.Text(0);
-    entry.DisplayName = page.OptText(1);
-    entry.Position = at++;
-    entry.StatValue = static_cast<int>(page.Int(2));
-    PlayerProfileModel profile;
-    profile.PlayerId = entry.PlayFabId;
-    if (showName) profile.DisplayName = entry.DisplayName;
-    // Players are on loopback here: there is no location to tell.
-    if (showLocations) profile.Locations.emplace();
-    entry.Profile = std::move(profile);
-    result.Leaderboard.push_back(std::move(entry));
+  page.Bind(1, r.StatisticName).Bind(2, size).Bind(3, offset);
+  for (std::int64_t rank = offset; page.Step(); ++rank) {
+    const std::int64_t at = ownRow && rank >= position ? rank + 1 : rank;
+    result.Leaderboard.push_back(entry(page.Text(0), page.OptText(1), page.Int(2), at));
+  }
+  page.Reset();
+  if (ownRow && position >= start && position < start + size) {
+    Statement& me = op.db.Prepare("SELECT display_name FROM accounts WHERE id = ?");
+    me.Bind(1, op.account.id);
+    std::optional<std::string> name = me.Step() ? me.OptText(0) : std::nullopt;
+    me.Reset();
+    result.Leaderboard.insert(result.Leaderboard.begin() + (position - start),
+                              entry(op.account.playFabId, std::move(name), 0, position));
+    if (static_cast<int>(result.Leaderboard.size()) > size) result.Leaderboard.pop_back();
   }
   return result;
 }

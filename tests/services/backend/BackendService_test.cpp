@@ -622,6 +622,41 @@ TEST_P(BackendServiceTest, KillsAddUpAndTheLeaderboardCentresOnThePlayer) {
   EXPECT_TRUE(empty.result->Leaderboard.empty());
 }
 
+// A player who has posted no kills still finds a row of their own, at 0 behind everyone who has, and the rows
+// around it keep their places.
+TEST_P(BackendServiceTest, APlayerWithoutKillsHasTheirOwnRowAtTheEnd) {
+  Client& alone = Player("alone");
+  GetLeaderboardAroundPlayerRequest r;
+  r.StatisticName = "Kills";
+  r.MaxResultsCount = 3;
+  auto read = [&](Client& c) {
+    auto board = c.Call<GetLeaderboardAroundPlayerResult>(
+        [&](auto ok, auto err) { BackendClient::GetLeaderboardAroundPlayer(r, ok, err); });
+    EXPECT_TRUE(board.ok());
+    std::vector<std::pair<int, int>> rows;  // position, value
+    for (const PlayerLeaderboardEntry& e : board.result->Leaderboard) rows.emplace_back(e.Position, e.StatValue);
+    return std::make_pair(rows, board.result->Leaderboard.empty() ? "" : board.result->Leaderboard.back().PlayFabId);
+  };
+  auto [first, last] = read(alone);
+  EXPECT_EQ(first, (std::vector<std::pair<int, int>>{{0, 0}}));
+  EXPECT_EQ(last, alone.playFabId);
+
+  for (int i = 0; i < 4; ++i) {
+    Client& p = Player("p" + std::to_string(i));
+    UpdatePlayerStatisticsRequest post;
+    post.Statistics = {{"Kills", 10 * (4 - i), 0u}};
+    ASSERT_TRUE(p.Call<UpdatePlayerStatisticsResult>(
+                     [&](auto ok, auto err) { BackendClient::UpdatePlayerStatistics(post, ok, err); })
+                    .ok());
+  }
+  auto [rows, mine] = read(alone);
+  EXPECT_EQ(rows, (std::vector<std::pair<int, int>>{{2, 20}, {3, 10}, {4, 0}}));
+  EXPECT_EQ(mine, alone.playFabId);
+  r.MaxResultsCount = 10;
+  EXPECT_EQ(read(alone).first.size(), 5u);
+  EXPECT_EQ(read(alone).first.back(), (std::pair<int, int>{4, 0}));
+}
+
 // ---- cloud functions
 
 TEST_P(BackendServiceTest, MatchResultsEarnExperienceFromTheTitleFormulaWithKillsCapped) {
