@@ -1,6 +1,7 @@
 // The title's cloud functions, computed here rather than trusted from the client.
 #include <algorithm>
 #include <array>
+#include <cctype>
 
 #include "services/backend/detail/Economy.h"
 
@@ -144,8 +145,11 @@ ExecuteCloudScriptResult ExecuteEntityCloudScript(Op& op, const ExecuteEntityClo
       {"GrantFreeLootBox", &GrantFreeLootBox},
       {"PlayerWonTheGame", &PlayerWonTheGame},
   };
-  const std::string selection = r.RevisionSelection.value_or("Live");
-  if (selection != "Live" && selection != "Latest" && selection != "Specific") {
+  // Clients spell the selection in either case ("latest", "Specific").
+  std::string selection = r.RevisionSelection.value_or("Live");
+  std::transform(selection.begin(), selection.end(), selection.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (selection != "live" && selection != "latest" && selection != "specific") {
     FailField("RevisionSelection", "RevisionSelection must be Live, Latest or Specific");
   }
   if (r.FunctionParameter && !r.FunctionParameter->is_object()) {

@@ -684,6 +684,23 @@ TEST_P(BackendServiceTest, MatchResultsEarnExperienceFromTheTitleFormulaWithKill
   auto won2 = c.Cloud("PlayerWonTheGame");
   ASSERT_TRUE(won2.ok());
   EXPECT_FALSE(won2.result->Error);
+
+  // The one revision here runs whatever the client selects, in either spelling, revision 0 included.
+  for (const char* selection : {"latest", "specific", "Live", "bogus"}) {
+    SCOPED_TRACE(selection);
+    ExecuteEntityCloudScriptRequest r;
+    r.FunctionName = "PlayerWonTheGame";
+    r.RevisionSelection = selection;
+    r.SpecificRevision = 0;
+    auto ran = c.Call<ExecuteCloudScriptResult>(
+        [&](auto ok, auto err) { BackendClient::ExecuteEntityCloudScript(r, ok, err); });
+    if (std::string(selection) == "bogus") {
+      EXPECT_EQ(ran.code(), "InvalidParams");
+    } else {
+      ASSERT_TRUE(ran.ok());
+      EXPECT_FALSE(ran.result->Error);
+    }
+  }
 }
 
 TEST_P(BackendServiceTest, AProcessResultIsGrantedOnlyOnceItsProcessHasFinished) {
