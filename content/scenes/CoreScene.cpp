@@ -10,8 +10,13 @@
 #include "app/statistics/MatchCountStatistics.h"
 #include "app/statistics/StatisticsManager.h"
 #include "backend/BackendQueueManager.h"
+#include "backend/CloudFunctionsManager.h"
 #include "backend/CommonDataManager.h"
+#include "backend/PlayFabAccountInfoManager.h"
 #include "backend/PlayFabAuthManager.h"
+#include "backend/PlayFabCatalogAndInventoryManager.h"
+#include "backend/PlayFabPlayerStatistics.h"
+#include "backend/PlayFabTitleManager.h"
 #include "content/music/MainMixer.h"
 #include "content/scenes/SceneBuilders.h"
 #include "engine/core/GameObject.h"
@@ -57,6 +62,13 @@ void BuildCoreScene(engine::Scene) {
   // that its log has that request too.
   engine::GameObject::Create("BackendQueueManager")->AddComponent<BackendQueueManager>();
   engine::GameObject::Create("CommonDataManager")->AddComponent<CommonDataManager>();
+  // The loads after a sign-in: title data and news first by their priority, then the others in the order they
+  // subscribe here (account, catalog and inventory, statistics).
+  engine::GameObject::Create("PlayFabTitleManager")->AddComponent<PlayFabTitleManager>();
+  engine::GameObject::Create("PlayFabAccountInfoManager")->AddComponent<PlayFabAccountInfoManager>();
+  engine::GameObject::Create("PlayFabCatalogAndInventoryManager")->AddComponent<PlayFabCatalogAndInventoryManager>();
+  engine::GameObject::Create("PlayFabPlayerStatistics")->AddComponent<PlayFabPlayerStatistics>();
+  engine::GameObject::Create("CloudFunctionsManager")->AddComponent<CloudFunctionsManager>();
   engine::GameObject::Create("PlayFabAuthManager")->AddComponent<PlayFabAuthManager>();
 }
 

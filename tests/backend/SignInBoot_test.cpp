@@ -121,9 +121,11 @@ TEST_F(SignInBootTest, TheStartUpSignsInWithTheCustomIdAndTheLoadsLeaveBehindThe
     EXPECT_FALSE(PlayFabAuthManager::PhotonToken().empty());
     EXPECT_EQ(PlayFabAuthManager::AuthType(), Authtypes::GameCenterGooglePlay);
 
-    // The sign-in first, then the loads by priority, each after the one before it ended.
-    EXPECT_EQ(run.dispatched,
-              (Names{"Authenticate", "GetTitleData", "GetAccountInfo", "RefreshCharacterWeaponsCatalog"}));
+    // The sign-in first, then the loads by priority, each after the one before it ended. Within a priority they
+    // leave in the order they were queued: these three subscribed before the core scene's managers.
+    EXPECT_EQ(run.dispatched, (Names{"Authenticate", "GetTitleData", "GetTitleData", "GetTitleNews", "GetAccountInfo",
+                                     "RefreshCharacterWeaponsCatalog", "GetAccountInfo",
+                                     "RefreshCharacterWeaponsCatalog", "RefreshInventory", "GetPlayerStatistic"}));
     ASSERT_EQ(run.endedAt.size(), 3u);
     EXPECT_LT(run.endedAt["GetTitleData"], run.endedAt["GetAccountInfo"]);
     EXPECT_LT(run.endedAt["GetAccountInfo"], run.endedAt["RefreshCharacterWeaponsCatalog"]);
