@@ -144,7 +144,8 @@ void InProcessNetwork::ToClient(const std::shared_ptr<Link>& link, Parcel parcel
 void InProcessNetwork::Step() {
   if (stepping_) return;
   stepping_ = true;
-  const double now = Now();
+  // Due times and the clock are sums of seconds: what is due at a tick must not slip to the next by a rounding.
+  const double now = Now() + 1e-9;
   while (!toServer_.empty() && toServer_.begin()->first.first <= now) {
     Parcel p = std::move(toServer_.begin()->second);
     toServer_.erase(toServer_.begin());

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -85,15 +86,21 @@ class Lockstep {
   engine::Context& operator[](std::size_t index) { return *contexts_.at(index); }
   std::size_t size() const { return contexts_.size(); }
 
+  // What the copies share and every round moves first, outside any Context (a server, a virtual clock); it is
+  // given the round's `dt`.
+  void BeforeEachRound(std::function<void(float)> step) { beforeRound_ = std::move(step); }
+
   // `frames` rounds in which every Context, in the order they were added, runs one frame of `dt`.
   void Step(int frames = 1, float dt = kFixedStep) {
     for (int i = 0; i < frames; ++i) {
+      if (beforeRound_) beforeRound_(dt);
       for (const std::unique_ptr<engine::Context>& c : contexts_) c->Frame(dt);
     }
   }
 
  private:
   std::vector<std::unique_ptr<engine::Context>> contexts_;
+  std::function<void(float)> beforeRound_;
 };
 
 }  // namespace test_support

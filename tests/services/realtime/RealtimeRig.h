@@ -16,7 +16,7 @@
 #include "services/realtime/RealtimeCallbacks.h"
 #include "services/realtime/RealtimeClient.h"
 #include "services/realtime/Teams.h"
-#include "tests/support/Lockstep.h"
+#include "tests/support/RealtimeLockstep.h"
 
 namespace realtime_test {
 
@@ -155,11 +155,11 @@ inline void RegisterTemplates() {
 // The rig of most tests: clients on the lockstep network, each with a recorder and the templates.
 class RealtimeTest : public ::testing::Test {
  protected:
-  lockstep::Lockstep rig;
+  test_support::RealtimeLockstep rig;
   std::vector<std::shared_ptr<Recorder>> recorders;
 
   int AddClient(double latency = 0.05, std::string nickName = {}) {
-    const int id = rig.AddClient(lockstep::ClientOptions{latency, 0});
+    const int id = rig.AddClient({latency, 0});
     auto recorder = std::make_shared<Recorder>();
     recorders.push_back(recorder);
     rig.In(id, [&] {
