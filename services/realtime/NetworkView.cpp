@@ -15,11 +15,6 @@ const RemoteCallTable::Invoker* RemoteCallTable::Find(std::string_view name) con
 
 PlayerRef NetworkView::Owner() const {
   std::shared_ptr<detail::ClientCore> client = client_.lock();
-  return client ? client->PlayerOf(ownerActor_) : nullptr;
-}
-
-PlayerRef NetworkView::Controller() const {
-  std::shared_ptr<detail::ClientCore> client = client_.lock();
   return client ? client->PlayerOf(client->ControllerOf(*this)) : nullptr;
 }
 

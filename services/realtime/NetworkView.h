@@ -183,10 +183,9 @@ class NetworkView : public engine::Behaviour {
   // 0 for a room object.
   int CreatorActorNr() const { return creatorActor_; }
   bool IsRoomView() const { return roomObject_; }
-  // Null for a room object that no player holds.
+  // The player who holds it; for a room object nobody holds, the master client, who runs it and writes its
+  // stream. Null outside a room.
   PlayerRef Owner() const;
-  // The owner, or the master client for a room object nobody holds: the client that writes the stream.
-  PlayerRef Controller() const;
   bool IsOwnedLocally() const;
   bool IsMine() const { return IsOwnedLocally(); }
   const ValueArray& InstantiationData() const { return data_; }

@@ -468,7 +468,8 @@ struct ServerCore {
     }
     PlayerLeft left;
     left.actor = actor;
-    if (room.master == actor) {
+    const bool wasMaster = room.master == actor;
+    if (wasMaster) {
       room.master = room.members.begin()->first;
       left.newMaster = room.master;
     }
@@ -485,6 +486,9 @@ struct ServerCore {
       if (v.event.owner == actor) {
         // A room object goes back to the room (the master); a player's object to its creator.
         v.event.owner = v.roomObject() ? 0 : v.event.creator;
+        left.returned.push_back(viewId);
+      } else if (wasMaster && v.roomObject() && v.event.owner == 0) {
+        // The room's objects nobody held were the old master's to run: the new master hears that they are its.
         left.returned.push_back(viewId);
       }
     }
@@ -629,7 +633,8 @@ struct ServerCore {
       return;
     }
     if (v->event.owner == m.newOwner) return;
-    const int previous = v->event.owner;
+    // The master ran a room object nobody held: it is the one that hands it over.
+    const int previous = room.Controller(*v);
     v->event.owner = m.newOwner;
     Broadcast(room, Channel::Reliable, EncodeShared(OwnershipChanged{m.viewId, m.newOwner, previous}));
   }

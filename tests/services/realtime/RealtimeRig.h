@@ -98,6 +98,7 @@ class Probe : public engine::Behaviour, public IRemoteCallReceiver, public IObse
   engine::NonSerialized<int> streamsRead{0};
   engine::NonSerialized<int> streamsWritten{0};
   engine::NonSerialized<double> lastSendTime{0.0};
+  engine::NonSerialized<double> createdAt{-1.0};
 
   void Awake() override {
     engine::Ref<NetworkView> v = GetComponent<NetworkView>();
@@ -107,7 +108,7 @@ class Probe : public engine::Behaviour, public IRemoteCallReceiver, public IObse
   }
   void OnPhotonInstantiate(const MessageInfo& info) override {
     *created += 1;
-    lastSendTime = info.SendTime;
+    createdAt = info.SendTime;
   }
   const RemoteCallTable& RemoteCalls() const override {
     static const RemoteCallTable table =
@@ -206,6 +207,30 @@ class RealtimeTest : public ::testing::Test {
   template<class F>
   decltype(auto) In(int id, F&& f) {
     return rig.In(id, std::forward<F>(f));
+  }
+
+  // Client `id` makes a network object of `path` at (1, 2, 3); its view id, 0 when none was made.
+  int Make(int id, const char* path, ValueArray data = {}, bool roomObject = false) {
+    return In(id, [&] {
+      const engine::Vector3 at(1, 2, 3);
+      const engine::Quaternion rot = engine::Quaternion::identity();
+      engine::Ref<engine::GameObject> go = roomObject
+                                               ? RealtimeClient::InstantiateAsRoomObject(path, at, rot, 0, std::move(data))
+                                               : RealtimeClient::Instantiate(path, at, rot, 0, std::move(data));
+      return go ? go->GetComponent<NetworkView>()->ViewID() : 0;
+    });
+  }
+
+  bool HasView(int id, int viewId) {
+    return In(id, [&] { return static_cast<bool>(RealtimeClient::GetView(viewId)); });
+  }
+
+  // The actor number of the view's owner as client `id` sees it.
+  int OwnerOf(int id, int viewId) {
+    return In(id, [&] {
+      PlayerRef p = RealtimeClient::GetView(viewId)->Owner();
+      return p ? p->ActorNumber() : 0;
+    });
   }
 
   engine::Ref<Probe> ProbeOf(int id, int viewId) {
