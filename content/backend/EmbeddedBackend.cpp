@@ -1,6 +1,8 @@
 #include "content/backend/EmbeddedBackend.h"
 
 #include <exception>
+#include <functional>
+#include <memory>
 #include <random>
 #include <string>
 
@@ -8,12 +10,34 @@
 #include "engine/core/Log.h"
 #include "services/backend/BackendClient.h"
 #include "services/backend/BackendHttpServer.h"
+#include "services/backend/BackendJson.h"
 #include "services/backend/BackendService.h"
 #include "services/backend/BackendSettings.h"
 #include "services/backend/InProcessConnection.h"
+#include "services/realtime/InProcessNetwork.h"
+#include "services/realtime/RoomServer.h"
 #include "toolkit/net/NetworkManager.h"
 
 namespace content::backend {
+
+namespace {
+
+// The room server's question to the backend, asked of the service object: is this the token it issued to that
+// player for that app.
+std::shared_ptr<services::realtime::IRealtimeAuthenticator> TokenCheck(
+    std::shared_ptr<services::backend::BackendService> service) {
+  using namespace services::backend;
+  using Request = services::realtime::IRealtimeAuthenticator::Request;
+  return std::make_shared<services::realtime::FunctionAuthenticator>(
+      [service = std::move(service)](const Request& r, std::function<void(bool)> done) {
+        const ServiceAnswer answer = service->Handle(Surface::Server, "ValidateRealtimeToken", {},
+                                                     json::Encode(ValidateRealtimeTokenRequest{r.userId, r.token, r.appId}));
+        ValidateRealtimeTokenResult result;
+        done(answer.status == 200 && !json::Decode(answer.body, result) && result.Valid);
+      });
+}
+
+}  // namespace
 
 EmbeddedBackend::EmbeddedBackend(const std::filesystem::path& dataDir) {
   using namespace services::backend;
@@ -40,6 +64,8 @@ EmbeddedBackend::EmbeddedBackend(const std::filesystem::path& dataDir) {
 
     engine::Ref<BackendSettings> settings = BackendSettings::Instance();
     BackendClient::Install(std::make_shared<InProcessConnection>(service, settings ? settings->TitleId : ""));
+    realtimeCheck_ = TokenCheck(service);
+    services::realtime::InProcessNetwork::SetEmbeddedAuthenticator(realtimeCheck_);
     service_ = std::move(service);
     monitor_ = std::move(monitor);
   } catch (const std::exception& e) {
@@ -51,6 +77,7 @@ EmbeddedBackend::EmbeddedBackend(const std::filesystem::path& dataDir) {
 EmbeddedBackend::~EmbeddedBackend() {
   if (!service_) return;
   services::backend::BackendClient::Install(nullptr);
+  services::realtime::InProcessNetwork::SetEmbeddedAuthenticator(nullptr);
   monitor_->Stop();
 }
 

@@ -8,12 +8,17 @@ class BackendService;
 class BackendHttpServer;
 }  // namespace services::backend
 
+namespace services::realtime {
+class IRealtimeAuthenticator;
+}
+
 namespace content::backend {
 
 // The game's backend when no server is named: the service in this process with its database in the data folder
 // (a later run finds the same accounts), and a loopback listener that answers the network monitor's check page,
-// ping and web time, so that the game contacts no host outside the machine. Made for the current Context after it
-// is set up and before it boots; undone before it goes.
+// ping and web time, so that the game contacts no host outside the machine. The realtime service in this process
+// checks its logins with it. Made for the current Context after it is set up and before it boots; undone before it
+// goes.
 class EmbeddedBackend {
  public:
   // An empty folder keeps the database in memory.
@@ -23,9 +28,12 @@ class EmbeddedBackend {
   EmbeddedBackend& operator=(const EmbeddedBackend&) = delete;
 
   bool IsRunning() const { return service_ != nullptr; }
+  // The check of a realtime login against this backend's tokens; null when the backend did not start.
+  std::shared_ptr<services::realtime::IRealtimeAuthenticator> RealtimeAuthenticator() const { return realtimeCheck_; }
 
  private:
   std::shared_ptr<services::backend::BackendService> service_;
+  std::shared_ptr<services::realtime::IRealtimeAuthenticator> realtimeCheck_;
   std::unique_ptr<services::backend::BackendHttpServer> monitor_;
 };
 

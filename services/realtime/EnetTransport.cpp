@@ -13,6 +13,9 @@ namespace services::realtime {
 namespace {
 
 constexpr std::size_t kChannels = 2;
+// Larger packets are not even assembled; what passes this and is over kMaxMessageBytes is refused and logged by
+// the room server.
+constexpr std::size_t kMaxPacketBytes = 4 * kMaxMessageBytes;
 // Big enough for a few hundred clients at thirty streams a second between two services.
 constexpr int kSocketBuffer = 4 * 1024 * 1024;
 
@@ -57,6 +60,7 @@ EnetClientTransport::EnetClientTransport(const std::string& host, int port, Even
   address.port = static_cast<enet_uint16>(port);
   impl_->host = enet_host_create(nullptr, 1, kChannels, 0, 0);
   if (impl_->host == nullptr) throw std::runtime_error("no ENet client host");
+  impl_->host->maximumPacketSize = kMaxPacketBytes;
   impl_->peer = enet_host_connect(impl_->host, &address, kChannels, 0);
   if (impl_->peer == nullptr) {
     enet_host_destroy(impl_->host);
@@ -226,6 +230,7 @@ EnetRoomHost::EnetRoomHost(RoomServer& server, Options options) : impl_(std::mak
   if (impl_->host == nullptr) {
     throw std::runtime_error("cannot listen on " + options.host + ":" + std::to_string(options.port));
   }
+  impl_->host->maximumPacketSize = kMaxPacketBytes;
   enet_socket_set_option(impl_->host->socket, ENET_SOCKOPT_RCVBUF, kSocketBuffer);
   enet_socket_set_option(impl_->host->socket, ENET_SOCKOPT_SNDBUF, kSocketBuffer);
 }
@@ -239,6 +244,8 @@ EnetRoomHost::~EnetRoomHost() {
       peer->data = nullptr;
       delete data;
     }
+    // Clients hear that the server is gone rather than waiting for a time-out.
+    if (peer->state == ENET_PEER_STATE_CONNECTED) enet_peer_disconnect_now(peer, 0);
   }
   enet_host_destroy(impl_->host);
 }

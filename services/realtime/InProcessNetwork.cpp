@@ -25,6 +25,11 @@ std::shared_ptr<IRealtimeAuthenticator>& EmbeddedAuthenticator() {
   static std::shared_ptr<IRealtimeAuthenticator> a;
   return a;
 }
+// Never destroyed: Contexts that outlive main's locals may still close their connections.
+std::shared_ptr<InProcessNetwork>*& EmbeddedNetwork() {
+  static std::shared_ptr<InProcessNetwork>* network = nullptr;
+  return network;
+}
 
 }  // namespace
 
@@ -88,8 +93,7 @@ InProcessNetwork::~InProcessNetwork() = default;
 
 std::shared_ptr<InProcessNetwork> InProcessNetwork::Embedded() {
   std::lock_guard lock(EmbeddedMutex());
-  // Never destroyed: Contexts that outlive main's locals may still close their connections.
-  static std::shared_ptr<InProcessNetwork>* network = nullptr;
+  std::shared_ptr<InProcessNetwork>*& network = EmbeddedNetwork();
   if (network == nullptr) {
     Options options;
     options.stepsWithClients = true;
@@ -101,7 +105,8 @@ std::shared_ptr<InProcessNetwork> InProcessNetwork::Embedded() {
 
 void InProcessNetwork::SetEmbeddedAuthenticator(std::shared_ptr<IRealtimeAuthenticator> authenticator) {
   std::lock_guard lock(EmbeddedMutex());
-  EmbeddedAuthenticator() = std::move(authenticator);
+  EmbeddedAuthenticator() = authenticator;
+  if (EmbeddedNetwork() != nullptr) (*EmbeddedNetwork())->Server().SetAuthenticator(std::move(authenticator));
 }
 
 double InProcessNetwork::Now() const {

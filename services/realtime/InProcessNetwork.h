@@ -36,9 +36,10 @@ class InProcessNetwork {
   InProcessNetwork(const InProcessNetwork&) = delete;
   InProcessNetwork& operator=(const InProcessNetwork&) = delete;
 
-  // The network Connect uses when no server is named and none was set for the Context: made on first use, its
-  // authentication whatever SetEmbeddedAuthenticator gave before that.
+  // The network Connect uses when no server is named and none was set for the Context, made on first use.
   static std::shared_ptr<InProcessNetwork> Embedded();
+  // How its server checks logins from now on (the embedded backend's check); null lets in any user name.
+  // Main thread.
   static void SetEmbeddedAuthenticator(std::shared_ptr<IRealtimeAuthenticator> authenticator);
 
   RoomServer& Server() { return *server_; }

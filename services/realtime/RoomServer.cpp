@@ -96,8 +96,17 @@ struct ServerCore {
     std::uint64_t serial;
     bool valid;
   };
-  std::mutex authMutex;
-  std::vector<AuthDone> authDone;
+  // Answers of the check, from whatever thread gave them; shared with the check's callbacks, which may outlive
+  // the server.
+  struct AuthInbox {
+    std::mutex mutex;
+    std::vector<AuthDone> done;
+    void Put(AuthDone d) {
+      std::lock_guard lock(mutex);
+      done.push_back(d);
+    }
+  };
+  std::shared_ptr<AuthInbox> authInbox = std::make_shared<AuthInbox>();
 
   double Now() const {
     if (options.clock) return options.clock();
@@ -178,8 +187,8 @@ struct ServerCore {
   void Step() {
     std::vector<AuthDone> done;
     {
-      std::lock_guard lock(authMutex);
-      done.swap(authDone);
+      std::lock_guard lock(authInbox->mutex);
+      done.swap(authInbox->done);
     }
     for (const AuthDone& d : done) FinishAuth(d);
   }
@@ -274,17 +283,14 @@ struct ServerCore {
     p.userId = user;
     const RoomServer::PeerId id = p.id;
     if (!options.authenticator) {
-      QueueAuth(AuthDone{id, serial, !user.empty()});
+      authInbox->Put(AuthDone{id, serial, !user.empty()});
       return;
     }
     IRealtimeAuthenticator::Request check{user, Lookup(request.parameters, kTokenKey).ToString(), request.appId,
                                           request.appVersion};
-    options.authenticator->Validate(check, [this, id, serial](bool valid) { QueueAuth(AuthDone{id, serial, valid}); });
-  }
-
-  void QueueAuth(AuthDone done) {
-    std::lock_guard lock(authMutex);
-    authDone.push_back(done);
+    // Held for the call: an answer given at once may come back while the check is being replaced.
+    const std::shared_ptr<IRealtimeAuthenticator> authenticator = options.authenticator;
+    authenticator->Validate(check, [inbox = authInbox, id, serial](bool valid) { inbox->Put({id, serial, valid}); });
   }
 
   void FinishAuth(const AuthDone& d) {
@@ -684,6 +690,9 @@ RoomServer::PeerId RoomServer::Connect(std::shared_ptr<IServerLink> link) { retu
 void RoomServer::Receive(PeerId peer, Channel channel, const Bytes& bytes) { core_->Receive(peer, channel, bytes); }
 void RoomServer::Disconnected(PeerId peer) { core_->Disconnected(peer); }
 void RoomServer::Step() { core_->Step(); }
+void RoomServer::SetAuthenticator(std::shared_ptr<IRealtimeAuthenticator> authenticator) {
+  core_->options.authenticator = std::move(authenticator);
+}
 double RoomServer::Now() const { return core_->Now(); }
 engine::LogSink& RoomServer::Logs() { return core_->logs; }
 RoomServer::Stats RoomServer::stats() const { return core_->stats; }

@@ -78,6 +78,8 @@ class RoomServer {
   void Disconnected(PeerId peer);
   // Finishes the authentications whose answers came in.
   void Step();
+  // The check of later logins; null lets in any client with a user name.
+  void SetAuthenticator(std::shared_ptr<IRealtimeAuthenticator> authenticator);
 
   double Now() const;
   // The server's log: refusals and what it did with them. Never secrets.

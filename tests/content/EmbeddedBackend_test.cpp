@@ -16,6 +16,9 @@
 #include "engine/net/Http.h"
 #include "engine/net/Ping.h"
 #include "services/backend/BackendClient.h"
+#include "services/backend/BackendSettings.h"
+#include "services/realtime/InProcessNetwork.h"
+#include "services/realtime/RealtimeClient.h"
 #include "tests/support/CurrentContext.h"
 #include "toolkit/net/NetworkManager.h"
 
@@ -89,6 +92,52 @@ TEST_F(EmbeddedBackendTest, TheGameSignsInInProcessAndTheMonitorIsAnsweredOnLoop
   ASSERT_TRUE(again);
   EXPECT_FALSE(again->NewlyCreated);
   EXPECT_EQ(again->PlayFabId, firstPlayer);
+}
+
+TEST_F(EmbeddedBackendTest, TheRealtimeServiceLetsInOnlyAPlayerWithTheTokenTheBackendIssuedForItsApp) {
+  using namespace services::realtime;
+  engine::Context ctx{test_support::WithGameContent()};
+  engine::Context::Scope scope{ctx};
+  content::backend::EmbeddedBackend backend({});
+  ASSERT_TRUE(backend.RealtimeAuthenticator());
+  std::optional<LoginResult> login = SignIn(ctx, "device-rt");
+  ASSERT_TRUE(login);
+  const std::string appId = services::backend::BackendSettings::Instance()->RealtimeAppId;
+  std::string token;
+  BackendClient::GetPhotonAuthenticationToken(
+      {appId}, [&](const auto& r) { token = r.PhotonCustomAuthenticationToken; },
+      [](const services::backend::BackendError&) {});
+  for (int i = 0; i < 10 && token.empty(); ++i) ctx.Frame(0.02f);
+  ASSERT_FALSE(token.empty());
+
+  // The embedded backend's check on a network of this test's clock.
+  double now = 0;
+  InProcessNetwork::Options options;
+  options.clock = [&] { return now; };
+  options.server.authenticator = backend.RealtimeAuthenticator();
+  auto network = std::make_shared<InProcessNetwork>(std::move(options));
+  RealtimeClient::UseNetwork(network);
+  auto connect = [&](const std::string& app, const std::string& withToken) {
+    AuthenticationValues auth;
+    auth.AddAuthParameter("username", login->PlayFabId);
+    auth.AddAuthParameter("token", withToken);
+    RealtimeClient::SetAuth(auth);
+    RealtimeSettings settings;
+    settings.AppId = app;
+    EXPECT_TRUE(RealtimeClient::Connect(settings));
+    for (int i = 0; i < 20 && RealtimeClient::ConnectionState() == ClientState::Authenticating; ++i) {
+      now += 0.02;
+      network->Step();
+      ctx.Frame(0.02f);
+    }
+    const bool ready = RealtimeClient::IsReady();
+    RealtimeClient::Disconnect();
+    return ready;
+  };
+  EXPECT_TRUE(connect(appId, token));
+  EXPECT_FALSE(connect(appId, token + "0"));
+  EXPECT_FALSE(connect("another-app", token));
+  RealtimeClient::UseNetwork(nullptr);
 }
 
 }  // namespace
