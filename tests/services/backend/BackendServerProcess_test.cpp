@@ -1,10 +1,7 @@
 // The backend server as its own process: killed under load, restarted on the same file.
 #include <gtest/gtest.h>
 
-#include <poll.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -22,88 +19,18 @@
 #include "services/backend/HttpConnection.h"
 #include "services/backend/detail/Secrets.h"
 #include "tests/services/backend/TestSeed.h"
+#include "tests/support/ServerProcess.h"
 
 namespace backend_test {
 namespace {
 
 using namespace services::backend;
 
-// One server process. Whatever happens in the test, it does not outlive the test.
-class ServerProcess {
+// The backend server program.
+class ServerProcess : public test_support::ServerProcess {
  public:
-  explicit ServerProcess(const std::vector<std::string>& args) {
-    int out[2];
-    if (pipe(out) != 0) throw std::runtime_error("no pipe");
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(out[1], STDOUT_FILENO);
-      close(out[0]);
-      close(out[1]);
-      std::vector<char*> argv;
-      std::string path = BACKEND_SERVER_PATH;
-      argv.push_back(path.data());
-      std::vector<std::string> copy = args;
-      for (std::string& a : copy) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      execv(path.c_str(), argv.data());
-      _exit(127);
-    }
-    close(out[1]);
-    out_ = out[0];
-  }
-  ~ServerProcess() {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (out_ >= 0) close(out_);
-  }
-
-  // The port from the first line of its output, waiting at most `bound` for it; 0 if none came.
-  int ReadPort(std::chrono::milliseconds bound) {
-    std::string line;
-    const auto deadline = std::chrono::steady_clock::now() + bound;
-    while (line.find('\n') == std::string::npos) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-      if (left.count() <= 0) return 0;
-      pollfd p{out_, POLLIN, 0};
-      if (poll(&p, 1, static_cast<int>(left.count())) <= 0) return 0;
-      char buffer[64];
-      const ssize_t n = read(out_, buffer, sizeof(buffer));
-      if (n <= 0) return 0;
-      line.append(buffer, static_cast<std::size_t>(n));
-    }
-    return std::stoi(line.substr(0, line.find('\n')));
-  }
-
-  // Everything it writes until it closes its output, waiting at most `bound`.
-  std::string ReadAll(std::chrono::milliseconds bound) {
-    std::string text;
-    const auto deadline = std::chrono::steady_clock::now() + bound;
-    for (;;) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-      pollfd p{out_, POLLIN, 0};
-      if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) return text;
-      char buffer[256];
-      const ssize_t n = read(out_, buffer, sizeof(buffer));
-      if (n <= 0) return text;
-      text.append(buffer, static_cast<std::size_t>(n));
-    }
-  }
-
-  // Sends `signal` and waits for the process; its exit status, or -signal when a signal ended it.
-  int Stop(int signal) {
-    kill(pid_, signal);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
-    if (WIFSIGNALED(status)) return -WTERMSIG(status);
-    return WEXITSTATUS(status);
-  }
-
- private:
-  pid_t pid_ = -1;
-  int out_ = -1;
+  explicit ServerProcess(const std::vector<std::string>& args)
+      : test_support::ServerProcess(BACKEND_SERVER_PATH, args) {}
 };
 
 class BackendServerProcessTest : public ::testing::Test {
