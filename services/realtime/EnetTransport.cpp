@@ -23,6 +23,12 @@ double SteadySeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// ENet's throttle reads the sub-millisecond jitter of a quiet link as congestion and drops up to a third of the
+// unreliable packets; the game chooses its own stream rate, so the throttle never slows down.
+void KeepFullRate(ENetPeer* peer) {
+  enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
+}
+
 enet_uint32 FlagsOf(Channel channel) { return channel == Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0; }
 
 // Sends a packet made for this call; frees it when ENet did not take it.
@@ -92,6 +98,7 @@ void EnetClientTransport::Service() {
     switch (ev.type) {
       case ENET_EVENT_TYPE_CONNECT:
         impl_->connected = true;
+        KeepFullRate(impl_->peer);
         if (impl_->events.connected) impl_->events.connected();
         break;
       case ENET_EVENT_TYPE_RECEIVE: {
@@ -184,6 +191,7 @@ struct EnetRoomHost::Impl {
   void Handle(ENetEvent& ev) {
     switch (ev.type) {
       case ENET_EVENT_TYPE_CONNECT: {
+        KeepFullRate(ev.peer);
         auto link = std::make_shared<Link>();
         link->impl = this;
         link->peer = ev.peer;

@@ -13,6 +13,7 @@
 #include "engine/core/PerContext.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Templates.h"
+#include "engine/core/Time.h"
 #include "services/realtime/EnetTransport.h"
 #include "services/realtime/InProcessNetwork.h"
 
@@ -24,6 +25,7 @@ using engine::Log;
 
 constexpr int kViewsPerActor = 1000;
 constexpr double kPingInterval = 2.0;
+constexpr double kMinDueSlack = 0.001;
 constexpr std::size_t kPingSamples = 8;
 // Streams are cut into messages below the size limit.
 constexpr std::size_t kStreamBatchBytes = kMaxMessageBytes - 1024;
@@ -278,7 +280,11 @@ void ClientCore::OnFrameEnd() {
     next += period;
     if (next < now) next = now + period;
   };
-  if (InRoom() && now >= nextSerialize_) {
+  // A tick goes with the frame nearest to it: frames a little early against the first one's time would otherwise
+  // each miss their tick, and at 60 frames a second a rate of 30 would drop to 20.
+  const double slack = std::max(kMinDueSlack, 0.5 * static_cast<double>(engine::Time::unscaledDeltaTime()));
+  const auto due = [now, slack](double next) { return now + slack >= next; };
+  if (InRoom() && due(nextSerialize_)) {
     Serialize();
     advance(nextSerialize_, serializationRate);
   }
@@ -286,7 +292,7 @@ void ClientCore::OnFrameEnd() {
     Queue(Ping{transport_->LocalTime()});
     nextPing_ = now + kPingInterval;
   }
-  if (now >= nextSend_) {
+  if (due(nextSend_)) {
     FlushOutgoing();
     advance(nextSend_, sendRate);
   }

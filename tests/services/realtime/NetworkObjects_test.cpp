@@ -196,6 +196,28 @@ TEST_F(NetworkObjects, StreamsFlowFromTheControllerAtTheSerializationRate) {
   EXPECT_FLOAT_EQ(ProbeOf(0, bot)->value, -1.0f);
 }
 
+// Frames of 60 a second, as the game runs, each a hair short of a 60th, so that they come a little before the
+// stream's ticks.
+class StreamsAtSixtyFrames : public RealtimeTest {
+ protected:
+  StreamsAtSixtyFrames() : RealtimeTest({}, 0.0166666f) {}
+};
+
+TEST_F(StreamsAtSixtyFrames, ARateOfThirtyIsKeptWhenItsTicksFallOnFrames) {
+  FillRoom(2);
+  const int ball = Make(0, kBall);
+  In(0, [] {
+    RealtimeClient::SetSerializationRate(30);
+    RealtimeClient::SetSendRate(30);
+  });
+  Settle();
+  const int read = *ProbeOf(1, ball)->streamsRead;
+  const int written = *ProbeOf(0, ball)->streamsWritten;
+  rig.Run(2.0);
+  EXPECT_NEAR(*ProbeOf(0, ball)->streamsWritten - written, 60, 1);
+  EXPECT_NEAR(*ProbeOf(1, ball)->streamsRead - read, 60, 1);
+}
+
 // An animator of the test: named parameters and layer weights in maps.
 class FakeAnimator : public engine::Behaviour, public IAnimatorValues {
   ENGINE_TYPE(FakeAnimator, "Test.FakeAnimator", engine::Behaviour)

@@ -156,7 +156,8 @@ inline void RegisterTemplates() {
 // The rig of most tests: clients on the lockstep network, each with a recorder and the templates.
 class RealtimeTest : public ::testing::Test {
  protected:
-  explicit RealtimeTest(RoomServer::Options server = {}) : rig(test_support::kFixedStep, std::move(server)) {}
+  explicit RealtimeTest(RoomServer::Options server = {}, float tick = test_support::kFixedStep)
+      : rig(tick, std::move(server)) {}
 
   test_support::RealtimeLockstep rig;
   std::vector<std::shared_ptr<Recorder>> recorders;
