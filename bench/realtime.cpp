@@ -10,12 +10,15 @@
 // is that against the run without other rooms.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -50,6 +53,17 @@ double ThreadCpuSeconds() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Seconds this thread has waited, runnable, for a CPU (the machine's other work); 0 where the kernel does not say.
+double ThreadRunqueueSeconds() {
+  std::FILE* f = std::fopen("/proc/thread-self/schedstat", "r");
+  if (f == nullptr) return 0;
+  unsigned long long run = 0;
+  unsigned long long wait = 0;
+  const int read = std::fscanf(f, "%llu %llu", &run, &wait);
+  std::fclose(f);
+  return read == 2 ? static_cast<double>(wait) * 1e-9 : 0;
 }
 
 double Percentile(std::vector<double> v, double p) {
@@ -241,9 +255,11 @@ void BM_Enet(benchmark::State& state) {
   std::atomic<bool> stopServer{false};
   RoomServer::Stats serverStats;
   double serverCpu = 0;
+  double serverWaited = 0;
   std::atomic<bool> measuring{false};
   RoomServer::Stats atStart;
   double cpuAtStart = 0;
+  double waitedAtStart = 0;
   std::thread serverThread([&] {
     bool counted = false;
     while (!stopServer) {
@@ -252,10 +268,12 @@ void BM_Enet(benchmark::State& state) {
         counted = true;
         atStart = server.stats();
         cpuAtStart = ThreadCpuSeconds();
+        waitedAtStart = ThreadRunqueueSeconds();
       }
     }
     serverStats = server.stats();
     serverCpu = ThreadCpuSeconds() - cpuAtStart;
+    serverWaited = ThreadRunqueueSeconds() - waitedAtStart;
   });
 
   std::vector<Seat> load = MakeSeats(rooms, kRoomSize, "room-", nullptr, 1);
@@ -287,6 +305,8 @@ void BM_Enet(benchmark::State& state) {
     std::vector<std::thread> threads;
     for (int t = 0; t < kLoadThreads; ++t) {
       threads.emplace_back([&, t] {
+        // The crowd stands for other machines: it yields its cores to the server and the probe.
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
         // 60 frames a second for each client of this thread's share, framed in slices spread over the frame, so
         // that the clients' sends do not all leave at one instant as no real crowd's would.
         std::vector<Seat*> mine;
@@ -322,7 +342,8 @@ void BM_Enet(benchmark::State& state) {
         const auto dt = static_cast<float>(nowS - last);
         last = nowS;
         for (Seat& s : probe) s.ctx->Frame(dt);
-        std::this_thread::yield();
+        // A short nap rather than a spin, so that the probe leaves the server its core on a busy machine.
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
       }
       latencySink = nullptr;
     });
@@ -346,6 +367,8 @@ void BM_Enet(benchmark::State& state) {
   state.counters["msgs_per_s"] = messages / wall;
   state.counters["server_msgs_per_cpu_s"] = messages / std::max(serverCpu, 1e-9);
   state.counters["server_cpu_share"] = serverCpu / wall;
+  // How long the server was ready to run but the machine gave its core to something else.
+  state.counters["server_waited_share"] = serverWaited / wall;
   state.counters["latency_ms_p50"] = p50;
   state.counters["latency_ms_p99"] = p99;
   state.counters["added_ms_p50"] = p50 - baselineP50;

@@ -30,8 +30,8 @@ std::shared_ptr<services::realtime::IRealtimeAuthenticator> TokenCheck(
   using Request = services::realtime::IRealtimeAuthenticator::Request;
   return std::make_shared<services::realtime::FunctionAuthenticator>(
       [service = std::move(service)](const Request& r, std::function<void(bool)> done) {
-        const ServiceAnswer answer = service->Handle(Surface::Server, "ValidateRealtimeToken", {},
-                                                     json::Encode(ValidateRealtimeTokenRequest{r.userId, r.token, r.appId}));
+        const std::string body = json::Encode(ValidateRealtimeTokenRequest{r.userId, r.token, r.appId});
+        const ServiceAnswer answer = service->Handle(Surface::Server, "ValidateRealtimeToken", {}, body);
         ValidateRealtimeTokenResult result;
         done(answer.status == 200 && !json::Decode(answer.body, result) && result.Valid);
       });

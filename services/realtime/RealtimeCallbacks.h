@@ -46,12 +46,12 @@ class RealtimeCallbacks {
   virtual void OnPlayerPropertiesUpdate(const PlayerRef& /*targetPlayer*/, const Properties& /*changedProps*/) {}
 
   // Ownership of network objects.
-  virtual void OnOwnershipRequest(const engine::Ref<NetworkView>& /*targetView*/, const PlayerRef& /*requestingPlayer*/) {
-  }
-  virtual void OnOwnershipTransfered(const engine::Ref<NetworkView>& /*targetView*/, const PlayerRef& /*previousOwner*/) {
-  }
-  virtual void OnOwnershipTransferFailed(const engine::Ref<NetworkView>& /*targetView*/, const PlayerRef& /*senderOfFailedRequest*/) {
-  }
+  virtual void OnOwnershipRequest(const engine::Ref<NetworkView>& /*targetView*/,
+                                  const PlayerRef& /*requestingPlayer*/) {}
+  virtual void OnOwnershipTransfered(const engine::Ref<NetworkView>& /*targetView*/,
+                                     const PlayerRef& /*previousOwner*/) {}
+  virtual void OnOwnershipTransferFailed(const engine::Ref<NetworkView>& /*targetView*/,
+                                         const PlayerRef& /*senderOfFailedRequest*/) {}
 };
 
 // A component that hears the realtime callbacks while it is enabled. A subclass that overrides OnEnable or

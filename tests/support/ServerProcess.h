@@ -54,8 +54,8 @@ class ServerProcess {
   int ReadPort(std::chrono::milliseconds bound) {
     const auto deadline = std::chrono::steady_clock::now() + bound;
     while (text_.find('\n') == std::string::npos) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-      if (left.count() <= 0 || !ReadSome(static_cast<int>(left.count()))) return 0;
+      const auto left = MillisecondsUntil(deadline);
+      if (left <= 0 || !ReadSome(left)) return 0;
     }
     const std::size_t end = text_.find('\n');
     const int port = std::stoi(text_.substr(0, end));
@@ -78,8 +78,8 @@ class ServerProcess {
   std::string ReadAll(std::chrono::milliseconds bound) {
     const auto deadline = std::chrono::steady_clock::now() + bound;
     for (;;) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-      if (left.count() <= 0 || !ReadSome(static_cast<int>(left.count()))) return text_;
+      const auto left = MillisecondsUntil(deadline);
+      if (left <= 0 || !ReadSome(left)) return text_;
     }
   }
 
@@ -97,6 +97,11 @@ class ServerProcess {
   }
 
  private:
+  static int MillisecondsUntil(std::chrono::steady_clock::time_point deadline) {
+    const auto left = deadline - std::chrono::steady_clock::now();
+    return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(left).count());
+  }
+
   pid_t pid_ = -1;
   int out_ = -1;
   std::string text_;

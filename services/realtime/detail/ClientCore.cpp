@@ -174,7 +174,9 @@ bool ClientCore::Connect(const RealtimeSettings& s) {
     }
   } catch (const std::exception& e) {
     Log::Error("Realtime: cannot connect: {0}", e.what());
-    Later([](ClientCore& c) { c.Raise([](RealtimeCallbacks& t) { t.OnDisconnected(DisconnectCause::InvalidSettings); }); });
+    Later([](ClientCore& c) {
+      c.Raise([](RealtimeCallbacks& t) { t.OnDisconnected(DisconnectCause::InvalidSettings); });
+    });
     return false;
   }
   state_ = realtime::ClientState::Authenticating;

@@ -104,7 +104,9 @@ class RoomServerProcess : public ::testing::Test {
 TEST_F(RoomServerProcess, HelpNamesTheOptionsAndABadBackendUrlStopsTheStart) {
   test_support::ServerProcess help(ROOM_SERVER_PATH, {"--help"});
   const std::string text = help.ReadAll(kStartBound);
-  for (const char* option : {"--port", "--backend", "--host"}) EXPECT_NE(text.find(option), std::string::npos) << option;
+  for (const char* option : {"--port", "--backend", "--host"}) {
+    EXPECT_NE(text.find(option), std::string::npos) << option;
+  }
   EXPECT_EQ(help.Stop(0), 0);
 
   test_support::ServerProcess noBackend(ROOM_SERVER_PATH, {"--port", "0"}, true);

@@ -2,6 +2,7 @@
 // carried into the join, and the teams read from them.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -49,7 +50,9 @@ TEST_F(RoomProperties, AnyClientWritesAnyPlayersTableAndNullRemovesAKey) {
   Settle();
   for (int c = 0; c < 2; ++c) {
     EXPECT_TRUE(Rec(c).Saw("player 1 LL=True")) << c;
-    EXPECT_TRUE(In(c, [] { return Lookup(RealtimeClient::CurrentRoom()->GetPlayer(1)->CustomProperties(), "LL").ToBool(); }));
+    EXPECT_TRUE(In(c, [] {
+      return Lookup(RealtimeClient::CurrentRoom()->GetPlayer(1)->CustomProperties(), "LL").ToBool();
+    }));
   }
   In(0, [] { RealtimeClient::LocalPlayer()->SetCustomProperties({{"LL", Value()}}); });
   Settle();
@@ -106,7 +109,8 @@ TEST_F(RoomProperties, TeamsChosenBeforeTheJoinAreThereWhenTheJoinIsAnnouncedAnd
   options.CustomRoomProperties = {{"map", Value(2)}};
   for (int c = 0; c < 3; ++c) {
     Connect(c);
-    In(c, [&] { EXPECT_TRUE(RealtimeClient::LocalPlayer()->JoinTeam(c == 1 ? RealtimeTeams::kRed : RealtimeTeams::kBlue)); });
+    const std::uint8_t team = c == 1 ? RealtimeTeams::kRed : RealtimeTeams::kBlue;
+    In(c, [&] { EXPECT_TRUE(RealtimeClient::LocalPlayer()->JoinTeam(team)); });
   }
   auto reader = std::make_shared<JoinReader>();
   In(2, [&] { RealtimeClient::AddCallbackTarget(reader); });

@@ -49,7 +49,9 @@ class Recorder : public RealtimeCallbacks {
   }
 
   void OnConnectedToMaster() override { lines.push_back("master"); }
-  void OnDisconnected(DisconnectCause cause) override { lines.push_back(std::string("disconnected ") + ToString(cause)); }
+  void OnDisconnected(DisconnectCause cause) override {
+    lines.push_back(std::string("disconnected ") + ToString(cause));
+  }
   void OnCustomAuthenticationFailed(const std::string&) override { lines.push_back("auth failed"); }
   void OnJoinedLobby() override { lines.push_back("lobby"); }
   void OnRoomListUpdate(const std::vector<RoomInfo>& rooms) override {
@@ -63,7 +65,9 @@ class Recorder : public RealtimeCallbacks {
     lines.push_back("create failed " + std::to_string(code));
   }
   void OnJoinedRoom() override { lines.push_back("joined"); }
-  void OnJoinRoomFailed(short code, const std::string&) override { lines.push_back("join failed " + std::to_string(code)); }
+  void OnJoinRoomFailed(short code, const std::string&) override {
+    lines.push_back("join failed " + std::to_string(code));
+  }
   void OnJoinRandomFailed(short code, const std::string&) override {
     lines.push_back("random failed " + std::to_string(code));
   }
@@ -85,7 +89,10 @@ class Recorder : public RealtimeCallbacks {
 
 // A network object's component that notes what it saw: the view in Awake, its creation callback, the calls it
 // answered, and one float it streams.
-class Probe : public engine::Behaviour, public IRemoteCallReceiver, public IObservedStream, public IInstantiationCallback {
+class Probe : public engine::Behaviour,
+              public IRemoteCallReceiver,
+              public IObservedStream,
+              public IInstantiationCallback {
   ENGINE_TYPE(Probe, "Test.Probe", engine::Behaviour)
 
  public:
@@ -217,9 +224,9 @@ class RealtimeTest : public ::testing::Test {
     return In(id, [&] {
       const engine::Vector3 at(1, 2, 3);
       const engine::Quaternion rot = engine::Quaternion::identity();
-      engine::Ref<engine::GameObject> go = roomObject
-                                               ? RealtimeClient::InstantiateAsRoomObject(path, at, rot, 0, std::move(data))
-                                               : RealtimeClient::Instantiate(path, at, rot, 0, std::move(data));
+      engine::Ref<engine::GameObject> go =
+          roomObject ? RealtimeClient::InstantiateAsRoomObject(path, at, rot, 0, std::move(data))
+                     : RealtimeClient::Instantiate(path, at, rot, 0, std::move(data));
       return go ? go->GetComponent<NetworkView>()->ViewID() : 0;
     });
   }
