@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace services::backend {
@@ -12,6 +14,10 @@ inline constexpr int kMinDisplayNameLength = 3;
 inline constexpr int kMaxDisplayNameLength = 25;
 
 int DisplayNameLength(std::string_view utf8);
+
+// The length of the UTF-8 sequence at `at`, with its code point in `codePoint`; 0 where the bytes there are not the
+// shortest form of a Unicode scalar value.
+std::size_t DecodeUtf8At(std::string_view text, std::size_t at, std::uint32_t& codePoint);
 
 inline bool DisplayNameLengthAllowed(std::string_view utf8) {
   const int length = DisplayNameLength(utf8);
