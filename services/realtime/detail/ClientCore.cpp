@@ -704,10 +704,7 @@ engine::Ref<engine::GameObject> ClientCore::MakeObject(const Instantiated& m, co
   tv->data_ = m.data;
   tv->path_ = m.path;
   tv->client_ = weak_from_this();
-  engine::Ref<engine::GameObject> copy;
-  try {
-    copy = engine::Instantiate(original, m.position, m.rotation);
-  } catch (...) {
+  const auto giveBack = [&] {
     tv->viewId_ = saved.viewId;
     tv->ownerActor_ = saved.owner;
     tv->creatorActor_ = saved.creator;
@@ -716,16 +713,15 @@ engine::Ref<engine::GameObject> ClientCore::MakeObject(const Instantiated& m, co
     tv->data_ = std::move(saved.data);
     tv->path_ = std::move(saved.path);
     tv->client_ = saved.client;
+  };
+  engine::Ref<engine::GameObject> copy;
+  try {
+    copy = engine::Instantiate(original, m.position, m.rotation);
+  } catch (...) {
+    giveBack();
     throw;
   }
-  tv->viewId_ = saved.viewId;
-  tv->ownerActor_ = saved.owner;
-  tv->creatorActor_ = saved.creator;
-  tv->roomObject_ = saved.roomObject;
-  tv->group_ = saved.group;
-  tv->data_ = std::move(saved.data);
-  tv->path_ = std::move(saved.path);
-  tv->client_ = saved.client;
+  giveBack();
   if (!copy) return {};
   engine::Ref<NetworkView> view = copy->GetComponent<NetworkView>();
   views_[m.viewId] = view;
