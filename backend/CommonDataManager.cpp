@@ -234,6 +234,14 @@ void CommonDataManager::GetPlayerRankAndExpData(PlayFabCatalogAndInventoryManage
   }
 }
 
+void CommonDataManager::GetPlayerRankAndExpData(PlayFabCatalogAndInventoryManager::UserDataRead callbackFunction) {
+  if (PlayFabCatalogAndInventoryManager* catalog = Find<PlayFabCatalogAndInventoryManager>()) {
+    catalog->GetUserReadOnlyData({kExpDataKey}, std::move(callbackFunction));
+  } else if (callbackFunction) {
+    callbackFunction(false, {});
+  }
+}
+
 // ---- statistics and leaderboard
 
 void CommonDataManager::UpdatingPlayerStatstics(const std::string& statisticName, int amout,

@@ -96,6 +96,8 @@ class CommonDataManager : public MonoSingleton<CommonDataManager> {
                           PlayFabCatalogAndInventoryManager::UserDataDone callbackFunction);
   // The read-only "ExpData", which only the cloud functions write.
   void GetPlayerRankAndExpData(PlayFabCatalogAndInventoryManager::UserDataDone callbackFunction);
+  // The same with the read's outcome: an error is not a missing record.
+  void GetPlayerRankAndExpData(PlayFabCatalogAndInventoryManager::UserDataRead callbackFunction);
 
   // ---- statistics and leaderboard
 

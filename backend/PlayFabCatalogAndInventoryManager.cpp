@@ -194,16 +194,16 @@ void PlayFabCatalogAndInventoryManager::UpdatePlayerTitleData(std::optional<serv
 
 namespace {
 
-// Both reads of per-player data answer alike: the records, or an empty map.
-void ReadUserData(bool readOnly, std::vector<std::string> keys, PlayFabCatalogAndInventoryManager::UserDataDone done) {
+// Both reads of per-player data answer alike: the records, or an empty map with false.
+void ReadUserData(bool readOnly, std::vector<std::string> keys, PlayFabCatalogAndInventoryManager::UserDataRead done) {
   services::backend::GetUserDataRequest request;
   request.Keys = std::move(keys);
   auto onSuccess = [done](const services::backend::GetUserDataResult& result) {
-    if (done) done(result.Data);
+    if (done) done(true, result.Data);
   };
   auto onError = [done](const BackendError& error) {
     engine::Log::Error(error.ErrorMessage);
-    if (done) done({});
+    if (done) done(false, {});
   };
   if (readOnly) {
     BackendClient::GetUserReadOnlyData(request, onSuccess, onError);
@@ -214,11 +214,26 @@ void ReadUserData(bool readOnly, std::vector<std::string> keys, PlayFabCatalogAn
 
 }  // namespace
 
+namespace {
+
+using Manager = PlayFabCatalogAndInventoryManager;
+
+Manager::UserDataRead WithoutOutcome(Manager::UserDataDone done) {
+  if (!done) return nullptr;
+  return [done = std::move(done)](bool, const Manager::UserData& data) { done(data); };
+}
+
+}  // namespace
+
 void PlayFabCatalogAndInventoryManager::GetUpdatePlayerTitleData(std::vector<std::string> Keys, UserDataDone data) {
-  ReadUserData(false, std::move(Keys), std::move(data));
+  ReadUserData(false, std::move(Keys), WithoutOutcome(std::move(data)));
 }
 
 void PlayFabCatalogAndInventoryManager::GetUserReadOnlyData(std::vector<std::string> Keys, UserDataDone data) {
+  ReadUserData(true, std::move(Keys), WithoutOutcome(std::move(data)));
+}
+
+void PlayFabCatalogAndInventoryManager::GetUserReadOnlyData(std::vector<std::string> Keys, UserDataRead data) {
   ReadUserData(true, std::move(Keys), std::move(data));
 }
 

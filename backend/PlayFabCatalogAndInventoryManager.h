@@ -27,6 +27,8 @@ class PlayFabCatalogAndInventoryManager : public MonoSingleton<PlayFabCatalogAnd
   using UnlockDone = std::function<void(bool, const std::optional<services::backend::UnlockContainerItemResult>&)>;
   using ConsumeDone = std::function<void(bool, const std::optional<services::backend::ConsumeItemResult>&)>;
   using UserDataDone = std::function<void(const UserData&)>;
+  // The same read with its outcome, for a caller that must not take an error for an empty answer.
+  using UserDataRead = std::function<void(bool, const UserData&)>;
 
   static constexpr int kPriority = 100;
   static constexpr const char* kDefaultCatalogVersion = "main_balance_v1.0";
@@ -73,6 +75,7 @@ class PlayFabCatalogAndInventoryManager : public MonoSingleton<PlayFabCatalogAnd
   // A failed read hands over an empty map.
   void GetUpdatePlayerTitleData(std::vector<std::string> Keys, UserDataDone data);
   void GetUserReadOnlyData(std::vector<std::string> Keys, UserDataDone data);
+  void GetUserReadOnlyData(std::vector<std::string> Keys, UserDataRead data);
   void ConsumeItem(const std::string& instandId, int consumeCount, ConsumeDone callback);
 
   RequestEnd& requesEnd() override { return m_requesEnd; }
