@@ -5,13 +5,13 @@
 #include "app/boot/GameSettings.h"
 #include "app/boot/UIManager.h"
 #include "app/music/MusicManager.h"
-#include "app/seams/GameDataManagerStandIn.h"
 #include "app/statistics/LevelStatistics.h"
 #include "app/statistics/MatchCountStatistics.h"
 #include "app/statistics/StatisticsManager.h"
 #include "backend/BackendQueueManager.h"
 #include "backend/CloudFunctionsManager.h"
 #include "backend/CommonDataManager.h"
+#include "backend/GameDataManager.h"
 #include "backend/PlayFabAccountInfoManager.h"
 #include "backend/PlayFabAuthManager.h"
 #include "backend/PlayFabCatalogAndInventoryManager.h"
@@ -55,8 +55,8 @@ void BuildCoreScene(engine::Scene) {
   panels->mainMenu = Panel("MainMenu", *ui);
   panels->endScreen = Panel("EndScreen", *ui);
 
-  // The economy data manager comes later; it starts the server clock, which its stand-in does meanwhile.
-  engine::GameObject::Create("GameDataManager")->AddComponent<GameDataManagerStandIn>();
+  // The economy data manager listens for the catalog client from the start; it also starts the server clock.
+  engine::GameObject::Create("GameDataManager")->AddComponent<GameDataManager>();
 
   // The queue before the sign-in manager, which queues the first sign-in as it wakes; the facade in between, so
   // that its log has that request too.
