@@ -1,5 +1,6 @@
 #include "backend/PlayefabDataController.h"
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -64,7 +65,9 @@ void TryAddItem(OrderedDict<T>& records, const services::backend::CatalogItem& i
     }
     T& stored = records[item.ItemId] = std::move(record);
     // Custom data with a nested value leaves the stored record without its raw map.
-    if (item.CustomData && !item.CustomData->empty()) stored.CustomData = ItemDataBase::ParseCustomData(*item.CustomData);
+    if (item.CustomData && !item.CustomData->empty()) {
+      stored.CustomData = ItemDataBase::ParseCustomData(*item.CustomData);
+    }
   } catch (const std::exception& e) {
     PlayefabDataController::LogError(e);
   }

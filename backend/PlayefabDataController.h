@@ -56,7 +56,8 @@ class PlayefabDataController : public engine::Behaviour {
   void GetPlayerRankAndExpData(PlayFabCatalogAndInventoryManager::UserDataRead callback);
   void UnlockContainerInstance(const std::string& itemInstanceID, const std::string& catalogVersion,
                                PlayFabCatalogAndInventoryManager::UnlockDone callback);
-  void ConsumeItem(const std::string& itemInstanceID, int count, PlayFabCatalogAndInventoryManager::ConsumeDone callback);
+  void ConsumeItem(const std::string& itemInstanceID, int count,
+                   PlayFabCatalogAndInventoryManager::ConsumeDone callback);
   void GrantItem(const std::string& itemID, CommonDataManager::CloudScriptDone callback);
   void GrantFreeLootBox(CommonDataManager::CloudScriptDone callback);
   void GetLeaderboardData(const std::string& leaderboard, int fromPosition,
