@@ -69,3 +69,21 @@ class LevelUpListener {
   inline static engine::PerContext<engine::Event<ExpData>> OnLevelingUP{
       engine::Event<ExpData>(engine::startsWithEmptyHandler)};
 };
+
+// The editor events of the start-match, shooting-range and results-home buttons.
+class UIEvents {
+ public:
+  inline static engine::PerContext<engine::Event<>> Game_Results_HomeButton{
+      engine::Event<>(engine::startsWithEmptyHandler)};
+  inline static engine::PerContext<engine::Event<>> Menu_StartMatchButton{
+      engine::Event<>(engine::startsWithEmptyHandler)};
+  inline static engine::PerContext<engine::Event<>> Menu_StartShootRange{
+      engine::Event<>(engine::startsWithEmptyHandler)};
+};
+
+// The matchmaking panel's home button raises this; the button component itself lives with the menus.
+class MatchMakingHomeButtonEvents {
+ public:
+  inline static engine::PerContext<engine::Event<>> OnMatchMakingHomeButtonClicked{
+      engine::Event<>(engine::startsWithEmptyHandler)};
+};
