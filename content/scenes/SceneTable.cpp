@@ -3,6 +3,7 @@
 
 #include "app/scenes/SceneType.h"
 #include "app/scenes/ScenesDataScriptables.h"
+#include "content/arena/ArenaScene.h"
 #include "content/scenes/SceneBuilders.h"
 #include "engine/core/Context.h"
 #include "engine/core/Resources.h"
@@ -24,6 +25,8 @@ const engine::AutoRegistrar registrar(engine::RegistrarKind::GameContent, [](eng
       {kCoreScene, SceneType::Core, BuildCoreScene},
       {kOtherScene, SceneType::Other, BuildOtherScene},
       {kMainMenuScene, SceneType::UI, BuildMainMenuScene},
+      // Gameplay level 0: the map every match loads until there are more maps.
+      {content::arena::kArenaScene, SceneType::GamePlay, content::arena::BuildArenaScene},
   };
   std::vector<SceneData> table;
   for (const Row& row : rows) {

@@ -33,6 +33,8 @@ struct RealtimeClientOptions {
   double latency = 0.05;
   // 0: the client's place in the line (1, 2, ...).
   std::uint32_t seed = 0;
+  // The game's templates, settings assets and scenes (the program must link the content).
+  bool gameContent = false;
 };
 
 // What the room server logged, for assertions.
@@ -95,7 +97,7 @@ class RealtimeLockstep {
   // A new client Context, connected to nothing yet; its realtime client uses this rig's network.
   int AddClient(RealtimeClientOptions options = {}) {
     const int id = static_cast<int>(clients_.size());
-    engine::ContextOptions o = Quiet();
+    engine::ContextOptions o = options.gameContent ? WithGameContent() : Quiet();
     o.seed = options.seed != 0 ? options.seed : static_cast<std::uint32_t>(id + 1);
     engine::Context& ctx = clients_.Add(std::move(o));
     network_->SetLatency(ctx, options.latency);
