@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "services/realtime/RealtimeClient.h"
@@ -21,9 +22,11 @@ class ChannelsRig : public ::testing::Test {
   }
 
   // `count` clients in one room, client 0 its creator; client i's one-way latency is 20 + 10 i ms.
-  void Fill(int count) {
+  // `beforeConnect` runs in each new client's Context before it connects.
+  void Fill(int count, const std::function<void(int)>& beforeConnect = {}) {
     for (int id = 0; id < count; ++id) {
       rig.AddClient({0.02 + 0.01 * id, 0});
+      if (beforeConnect) In(id, [&] { beforeConnect(id); });
       rig.In(id, [&] {
         services::realtime::AuthenticationValues auth;
         auth.AddAuthParameter("username", "user" + std::to_string(id));
