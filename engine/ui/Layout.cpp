@@ -138,12 +138,15 @@ void Visit(RectTransform& rt) {
 
 float Layout::PreferredSize(const RectTransform& rt, int axis, bool controlledByParent) {
   const GameObject& go = rt.gameObject();
-  if (const LayoutElement* e = EnabledOn<LayoutElement>(go)) {
+  const LayoutElement* e = EnabledOn<LayoutElement>(go);
+  const float minimum = e == nullptr ? -1.0f : (axis == 0 ? e->minWidth : e->minHeight);
+  const auto atLeastMinimum = [minimum](float v) { return minimum >= 0.0f && v < minimum ? minimum : v; };
+  if (e != nullptr) {
     const float v = axis == 0 ? e->preferredWidth : e->preferredHeight;
-    if (v >= 0.0f) return v;
+    if (v >= 0.0f) return atLeastMinimum(v);
   }
-  if (const LayoutGroup* g = EnabledOn<LayoutGroup>(go)) return GroupPreferred(*g, rt, axis);
-  return controlledByParent ? 0.0f : Axis(rt.rect().size(), axis);
+  if (const LayoutGroup* g = EnabledOn<LayoutGroup>(go)) return atLeastMinimum(GroupPreferred(*g, rt, axis));
+  return atLeastMinimum(controlledByParent ? 0.0f : Axis(rt.rect().size(), axis));
 }
 
 void Layout::Rebuild(RectTransform& root) { Visit(root); }

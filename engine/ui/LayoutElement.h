@@ -14,6 +14,9 @@ class LayoutElement : public Behaviour {
 
   // The parent group leaves this element where it is and does not count it.
   bool ignoreLayout = false;
+  // Below 0: none. The preferred size never falls below the minimum.
+  float minWidth = -1.0f;
+  float minHeight = -1.0f;
   float preferredWidth = -1.0f;
   float preferredHeight = -1.0f;
 };

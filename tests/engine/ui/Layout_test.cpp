@@ -102,6 +102,21 @@ TEST_F(LayoutTest, FrameLaysOutEnabledGroupsAndFittersSizeTheContent) {
   EXPECT_EQ(panel.rect().height, 78.0f);
 }
 
+TEST_F(LayoutTest, AMinimumHeightLiftsAControlledSizeButNeverLowersIt) {
+  group.childControlHeight = true;
+  engine::Ref<engine::LayoutElement> ea = a.gameObject().AddComponent<engine::LayoutElement>();
+  engine::Ref<engine::LayoutElement> ec = c.gameObject().AddComponent<engine::LayoutElement>();
+  ea->minHeight = 12;
+  ec->preferredHeight = 33;
+  ec->minHeight = 40;
+  engine::Layout::Rebuild(panel);
+  EXPECT_EQ(Measure(a).size.y, 12.0f) << "no preferred size: the minimum";
+  EXPECT_EQ(Measure(c).size.y, 40.0f);
+  ec->minHeight = 10;
+  engine::Layout::Rebuild(panel);
+  EXPECT_EQ(Measure(c).size.y, 33.0f);
+}
+
 TEST_F(UITest, HorizontalGroupSpreadsForceExpandedSlots) {
   RectTransform& row = Element("Row", nullptr, {0, 0}, {400, 100}, false);
   engine::Ref<engine::HorizontalLayoutGroup> h = row.gameObject().AddComponent<engine::HorizontalLayoutGroup>();
