@@ -1,4 +1,5 @@
 #include "services/realtime/EnetTransport.h"
+#include "services/realtime/detail/SteadyClock.h"
 
 #include <enet/enet.h>
 
@@ -19,9 +20,7 @@ constexpr std::size_t kMaxPacketBytes = 4 * kMaxMessageBytes;
 // Big enough for a few hundred clients at thirty streams a second between two services.
 constexpr int kSocketBuffer = 4 * 1024 * 1024;
 
-double SteadySeconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+using detail::SteadySeconds;
 
 // ENet's throttle reads the sub-millisecond jitter of a quiet link as congestion and drops up to a third of the
 // unreliable packets; the game chooses its own stream rate, so the throttle never slows down.

@@ -1,4 +1,5 @@
 #include "services/realtime/InProcessNetwork.h"
+#include "services/realtime/detail/SteadyClock.h"
 
 #include <algorithm>
 #include <chrono>
@@ -13,9 +14,7 @@ namespace services::realtime {
 
 namespace {
 
-double SteadySeconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+using detail::SteadySeconds;
 
 std::mutex& EmbeddedMutex() {
   static std::mutex m;

@@ -15,10 +15,9 @@ namespace services::realtime {
 
 namespace detail {
 
-namespace {
+// Named rather than unnamed: ServerCore, declared in the header, holds these types.
+namespace server_parts {
 
-// View ids: actor * kViewsPerActor + n for a player's objects, 1..kViewsPerActor-1 for room objects.
-constexpr int kViewsPerActor = 1000;
 constexpr int kMaxActor = 99999;
 // A client's send time is taken as it says, within this much before the server's clock and never after it.
 constexpr double kMaxSendAge = 60.0;
@@ -75,7 +74,9 @@ struct Room {
 
 std::string ShortName(const std::string& name) { return name.size() > 40 ? name.substr(0, 40) + "..." : name; }
 
-}  // namespace
+}  // namespace server_parts
+
+using namespace server_parts;
 
 struct ServerCore {
   RoomServer::Options options;

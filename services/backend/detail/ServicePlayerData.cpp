@@ -116,13 +116,14 @@ UpdatePlayerStatisticsResult UpdatePlayerStatistics(Op& op, const UpdatePlayerSt
 
     Statement& read = op.db.Prepare("SELECT value FROM statistics WHERE account = ? AND name = ?");
     read.Bind(1, op.account.id).Bind(2, u.StatisticName);
-    const std::optional<std::int64_t> old = read.Step() ? std::optional<std::int64_t>(read.Int(0)) : std::nullopt;
+    const bool hadValue = read.Step();
+    const std::int64_t old = hadValue ? read.Int(0) : 0;
     read.Reset();
     std::int64_t value = u.Value;
-    if (old) {
-      if (method == "Sum") value = std::min<std::int64_t>(*old + u.Value, INT_MAX);
-      if (method == "Max") value = std::max<std::int64_t>(*old, u.Value);
-      if (method == "Min") value = std::min<std::int64_t>(*old, u.Value);
+    if (hadValue) {
+      if (method == "Sum") value = std::min<std::int64_t>(old + u.Value, INT_MAX);
+      if (method == "Max") value = std::max<std::int64_t>(old, u.Value);
+      if (method == "Min") value = std::min<std::int64_t>(old, u.Value);
     }
     Statement& write = op.db.Prepare(
         "INSERT INTO statistics(account, name, value, updated) VALUES(?, ?, ?, ?) "

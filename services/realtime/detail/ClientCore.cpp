@@ -23,7 +23,6 @@ namespace {
 
 using engine::Log;
 
-constexpr int kViewsPerActor = 1000;
 constexpr double kPingInterval = 2.0;
 constexpr double kMinDueSlack = 0.001;
 constexpr std::size_t kPingSamples = 8;

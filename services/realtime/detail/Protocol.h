@@ -15,6 +15,9 @@
 // each record's Fields lists them. Both transports carry exactly these bytes.
 namespace services::realtime::detail {
 
+// View ids: actor * kViewsPerActor + n for a player's objects, 1..kViewsPerActor-1 for room objects.
+inline constexpr int kViewsPerActor = 1000;
+
 enum class Op : std::uint8_t {
   // client to server
   Authenticate = 1,
