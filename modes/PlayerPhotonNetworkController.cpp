@@ -42,6 +42,8 @@ void PlayerPhotonNetworkController::OnPhotonSerializeView(services::realtime::Se
                                                           const services::realtime::MessageInfo& info) {
   PlayerController* player = m_PlayerController->TryGet();
   if (stream.IsWriting()) {
+    // Should the character change hands again, this client reads afresh from the new owner's first message.
+    m_HasReceived = false;
     if (player == nullptr) return;
     const engine::Transform& t = transform();
     const int state = player->States().GetCurrentStateIndex();

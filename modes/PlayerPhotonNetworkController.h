@@ -10,7 +10,9 @@ class PlayerController;
 
 // Keeps the copies of a networked character in step: the owner streams the character's state, position, yaw,
 // velocity and inputs; every other client feeds the inputs to its copy (which then runs its own movement) and pulls
-// the copy toward a predicted position each physics step.
+// the copy toward a predicted position each physics step. The owner writes at the realtime service's serialization
+// rate, which the game leaves at the service default of 10 messages a second; the prediction reads the rate back,
+// so a change of rate needs no change here.
 //
 // The message travels as one array entry of six values [state index, position, yaw, velocity, move input, look
 // input], so a reader that meets a section of another shape drops it instead of reading the components after it
