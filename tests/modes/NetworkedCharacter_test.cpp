@@ -8,6 +8,8 @@
 #include "combat/player/PlayerStatesFactory.h"
 #include "combat/weapons/WeaponStatesFactory.h"
 #include "engine/core/Destroy.h"
+#include "engine/render/ParticleSystem.h"
+#include "toolkit/effects/PoolManager.h"
 #include "engine/core/Time.h"
 #include "tests/modes/NetworkedCharacterRig.h"
 
@@ -313,6 +315,39 @@ TEST_F(Deaths, ADeathThrowsTheRagdollWideAndALivingCharactersRagdollIsSwitchedOf
   In(kOwner, [&] { CopyOf(shooter).Ragdoll().EnableRagdoll(); });
   rig.Run(1.1);
   EXPECT_TRUE(In(kOwner, [&] { return CopyOf(shooter).Ragdoll().IsSleeping; }));
+}
+
+TEST_F(Deaths, ADeathShowsPooledEffectsAtTheCharacterAndTheSplashFacingIt) {
+  struct Effects {
+    engine::Ref<engine::GameObject> death;
+    engine::Ref<engine::GameObject> splash;
+  };
+  const Effects made = In(kOther, [] {
+    engine::Templates::Register("Tests/DeathEffect", [](engine::GameObject& root) {
+      root.transform().SetRotation(engine::Quaternion::Euler(-90.0f, 0.0f, 0.0f));
+      root.AddComponent<engine::ParticleSystem>();
+    });
+    engine::Templates::Register("Tests/Splash", [](engine::GameObject&) {});
+    Effects e{engine::Templates::Get("Tests/DeathEffect"), engine::Templates::Get("Tests/Splash")};
+    engine::Ref<PlayerSharedSettings> settings = PlayerSharedSettings::Instance();
+    settings->ShowDeathEffect = true;
+    settings->DeathEffectTemplate = e.death->GetComponent<engine::ParticleSystem>();
+    settings->DeathBodySplashEffectTemplate = e.splash;
+    return e;
+  });
+  KillOnOther();
+  In(kOther, [&] {
+    const auto& pooled = HalvernTools::PoolManager::gameObjects();
+    ASSERT_EQ(pooled.at(made.death->GetInstanceID()).size(), 1u);
+    ASSERT_EQ(pooled.at(made.splash->GetInstanceID()).size(), 1u);
+    const engine::Transform& death = pooled.at(made.death->GetInstanceID())[0]->transform();
+    const engine::Transform& splash = pooled.at(made.splash->GetInstanceID())[0]->transform();
+    EXPECT_EQ(death.position(), Vector3(2, 0, 0));
+    EXPECT_NEAR(engine::Quaternion::Angle(death.rotation(), made.death->transform().rotation()), 0.0f, 0.01f);
+    // At the hit, looking across the ground toward the character.
+    EXPECT_EQ(splash.position(), Vector3(4, 2, 1));
+    EXPECT_LT(Vector3::Distance(splash.forward(), Vector3(-2, 0, -1).normalized()), 1e-4f);
+  });
 }
 
 TEST_F(Deaths, ARespawnRevivesTheCopyOnBothInTheServersOrder) {
