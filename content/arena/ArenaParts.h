@@ -10,6 +10,9 @@ void AddArenaCamera(engine::GameObject& camera);
 // The match HUD beside the hub object.
 void AddArenaHud(engine::GameObject& hub);
 
+// The online match's spawn points, spawning strategy and bot handover, as root objects of the scene being built.
+void AddOnlineSpawning();
+
 // Ground attributes of the floor, such as its footstep type.
 void AddFloorAttributes(engine::GameObject& floor);
 

@@ -61,6 +61,8 @@ void BuildArenaScene(engine::Scene) {
     }
   }
 
+  AddOnlineSpawning();
+
   engine::Ref<engine::GameObject> camera = engine::GameObject::Create("Main Camera");
   camera->SetTag("MainCamera");
   camera->transform().SetPositionAndRotation({0.0f, 12.0f, -8.0f}, engine::Quaternion::Euler(55.0f, 0.0f, 0.0f));

@@ -17,7 +17,8 @@ inline constexpr float kWallHeight = 3.0f;
 inline constexpr float kWallThickness = 1.0f;
 
 // A walled square fight floor: the floor on "Ground", four walls on "Wall", two spawn poses per side under
-// "SpawnPoints", a follow camera, and the hub object "MatchManager", built inactive: the mode (or a test) adds its
+// "SpawnPoints", the online spawning under "PhotonInstantiateManager" (eight points, four per side, with the bots'
+// strategy), a follow camera, and the hub object "MatchManager", built inactive: the mode (or a test) adds its
 // controller to the hub's list and activates it.
 void BuildArenaScene(engine::Scene scene);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "app/ordering/OrderableBehaviour.h"
@@ -7,8 +8,8 @@
 #include "engine/core/Ref.h"
 
 class HealthControllerFramework;
+class InputControllerBase;
 class PlayerController;
-class PlayerInputController;
 class PlayerInventoryController;
 class PlayerInventoryItemSpawner;
 class PlayerSkinController;
@@ -21,7 +22,7 @@ struct CharacterParts {
   engine::Ref<PlayerTeamController> team;
   engine::Ref<PlayerController> player;
   engine::Ref<HealthControllerFramework> health;
-  engine::Ref<PlayerInputController> input;
+  engine::Ref<InputControllerBase> input;
   engine::Ref<PlayerInventoryController> inventory;
   engine::Ref<PlayerWeaponEventsWrapper> relay;
   engine::Ref<PlayerInventoryItemSpawner> spawner;
@@ -39,3 +40,15 @@ OrderedList AddAnimationParts(CharacterParts& parts);
 
 // Name badges and other on-screen parts that follow the character; unordered.
 void AddHudParts(CharacterParts& parts);
+
+namespace content::characters {
+
+// Adds the character's input feeder to the root and returns it.
+using InputFeederBuilder = std::function<engine::Ref<InputControllerBase>(engine::GameObject& root)>;
+
+// The fighting character around the feeder that `addInput` adds.
+void BuildCharacter(engine::GameObject& root, const InputFeederBuilder& addInput);
+// The character with the local player's device input.
+void BuildPlayer(engine::GameObject& root);
+
+}  // namespace content::characters

@@ -40,7 +40,9 @@ constexpr float kCapsuleHeight = 2.0f;
 // The follow camera tracks a point at chest height.
 constexpr float kFollowPointHeight = 1.5f;
 
-void BuildPlayer(engine::GameObject& root) {
+}  // namespace
+
+void content::characters::BuildCharacter(engine::GameObject& root, const InputFeederBuilder& addInput) {
   // The match modes move the character to the side's layer when they spawn it.
   root.SetLayer(engine::LayerMask::NameToLayer("Player"));
 
@@ -62,9 +64,7 @@ void BuildPlayer(engine::GameObject& root) {
   team->Player = player;
   team->HealthController = health;
 
-  engine::Ref<engine::PlayerInput> devices = root.AddComponent<engine::PlayerInput>();
-  for (const engine::InputAction& action : engine::PlayerActions::Create()) devices->AddAction(action);
-  engine::Ref<PlayerInputController> input = root.AddComponent<PlayerInputController>();
+  engine::Ref<InputControllerBase> input = addInput(root);
   input->Player = player;
 
   engine::Ref<PlayerInventoryController> inventory = root.AddComponent<PlayerInventoryController>();
@@ -106,8 +106,23 @@ void BuildPlayer(engine::GameObject& root) {
   root.AddComponent<BehaviourExecutionManager>()->MutableBehaviours() = std::move(ordered);
 }
 
+namespace {
+
+// The local player's feeder with its device actions.
+engine::Ref<InputControllerBase> AddDeviceInput(engine::GameObject& root) {
+  engine::Ref<engine::PlayerInput> devices = root.AddComponent<engine::PlayerInput>();
+  for (const engine::InputAction& action : engine::PlayerActions::Create()) devices->AddAction(action);
+  return engine::Ref<InputControllerBase>(root.AddComponent<PlayerInputController>());
+}
+
+}  // namespace
+
+void content::characters::BuildPlayer(engine::GameObject& root) { BuildCharacter(root, AddDeviceInput); }
+
+namespace {
+
 const engine::AutoRegistrar registerCharacters(engine::RegistrarKind::GameContent, [](engine::Context&) {
-  engine::Templates::Register(std::string(CharacterTemplates::Player), BuildPlayer);
+  engine::Templates::Register(std::string(CharacterTemplates::Player), content::characters::BuildPlayer);
 });
 
 }  // namespace

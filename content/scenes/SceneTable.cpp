@@ -25,7 +25,8 @@ const engine::AutoRegistrar registrar(engine::RegistrarKind::GameContent, [](eng
       {kCoreScene, SceneType::Core, BuildCoreScene},
       {kOtherScene, SceneType::Other, BuildOtherScene},
       {kMainMenuScene, SceneType::UI, BuildMainMenuScene},
-      // Gameplay level 0: the map every match loads until there are more maps.
+      // Gameplay level 0: the map every match loads until there are more maps, offline and online (its online
+      // spawning fills the sides with bots).
       {content::arena::kArenaScene, SceneType::GamePlay, content::arena::BuildArenaScene},
   };
   std::vector<SceneData> table;

@@ -20,9 +20,11 @@
 #include "app/settings/PlayerParticleEffectsContainer.h"
 #include "app/settings/PlayerSharedSettings.h"
 #include "content/audio/PlayerSounds.h"
+#include "content/items/ItemIds.h"
 #include "content/items/LootBoxTemplates.h"
 #include "content/skins/SkinTemplates.h"
 #include "content/weapons/WeaponTemplates.h"
+#include "modes/bots/AIProfile.h"
 #include "engine/core/Context.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Templates.h"
@@ -38,6 +40,21 @@ engine::Ref<InventoryItem> Item(std::string_view templateName) {
 template<class T>
 void Register(std::string_view name, std::function<void(T&)> setup = {}) {
   engine::Resources::Register<T>(std::string(name), std::move(setup));
+}
+
+AIProfile BotProfile(std::string_view weapon1, std::string_view weapon2, float accuracy, AIStrategyType strategy) {
+  AIProfile p;
+  p.weapon1_ID = std::string(weapon1);
+  p.weapon2_ID = std::string(weapon2);
+  p.auto_select_weight = 1.0f;
+  p.aim_accuracy = accuracy;
+  p.aim_lerp = 5.0f;
+  p.dash_usage = 20.0f;
+  p.shoot_hesitate_min = 0.2f;
+  p.shoot_hesitate_max = 0.6f;
+  p.target_lock_chance = 0.1f;
+  p.strategy_type = strategy;
+  return p;
 }
 
 ItemIDCategory Category(std::string id, std::vector<ItemIDCategory> children = {}) {
@@ -120,6 +137,12 @@ const engine::AutoRegistrar registerSettings(engine::RegistrarKind::GameContent,
                                           content::audio::SetUpRicochetSounds);
   Register<PlayerNamesContainer>("PlayerNamesContainer", [](PlayerNamesContainer& s) {
     s.Names = {"Ash", "Blaze", "Cobalt", "Dune", "Echo", "Flint", "Gale", "Haze", "Ion", "Jinx", "Kestrel", "Lynx"};
+  });
+  // The same profiles the backend's "ai_profiles" carries, so bots are tuned before (and without) title data.
+  Register<AIProfileDefaultScriptable>(AIProfileDefaultScriptable::FILE_NAME, [](AIProfileDefaultScriptable& s) {
+    s.ProfilesContainer.Profiles = {
+        BotProfile(ItemIds::AssaultRifle, ItemIds::Shotgun, 60.0f, AIStrategyType::Leader),
+        BotProfile(ItemIds::Shotgun, ItemIds::AssaultRifle, 45.0f, AIStrategyType::Support)};
   });
   Register<ExpVisualsContainer>("ExpVisualsContainer");
   Register<ModularPanelsContainer>("ModularPanelsContainer");

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "app/settings/ItemsHierarchy.h"
 #include "content/backend/BackendSeed.h"
 #include "engine/core/Context.h"
+#include "modes/bots/AIProfile.h"
 #include "services/backend/BackendService.h"
 #include "services/backend/BackendSettings.h"
 #include "tests/support/CurrentContext.h"
@@ -165,6 +167,15 @@ TEST_F(BackendSeedTest, TheDefaultLoadoutIsTheStarterGrantAndTheGamesOtherIdsAre
       }
     }
   }
+}
+
+TEST_F(BackendSeedTest, TheBuiltInBotProfilesAreTheSeedsUntilTitleDataReplacesThem) {
+  const std::optional<AIProfilesContainer> seeded = AIProfilesContainer::FromJson(TitleValue("ai_profiles").dump());
+  ASSERT_TRUE(seeded.has_value());
+  engine::Ref<AIProfileDefaultScriptable> asset = AIProfileDefaultScriptable::Instance();
+  ASSERT_TRUE(static_cast<bool>(asset));
+  EXPECT_EQ(asset->ProfilesContainer.Profiles, seeded->Profiles);
+  for (const AIProfile& p : asset->ProfilesContainer.Profiles) EXPECT_GT(p.auto_select_weight, 0.0f);
 }
 
 TEST_F(BackendSeedTest, ProcessItemsCoverEveryLevelInOrderAndArePricedInBothCurrencies) {
