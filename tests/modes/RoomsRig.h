@@ -29,6 +29,7 @@
 #include "modes/PhotonMatchMackingManager.h"
 #include "modes/RoomManager.h"
 #include "modes/TeamsRoomHandler.h"
+#include "modes/TeamsRoomWithAIHandler.h"
 #include "services/backend/BackendClient.h"
 #include "services/backend/BackendService.h"
 #include "services/backend/InProcessConnection.h"
@@ -73,6 +74,8 @@ class RoomsRig : public ::testing::Test {
   std::vector<std::unique_ptr<Heard>> heard;
   std::vector<engine::Ref<engine::Button>> startButtons;
   std::vector<engine::Ref<engine::Button>> homeButtons;
+  // Players added from now on use the room that fills its empty seats with bots.
+  bool withBots = false;
 
   ~RoomsRig() override {
     for (int id = 0; id < rig.ClientCount(); ++id) {
@@ -103,8 +106,13 @@ class RoomsRig : public ::testing::Test {
       engine::Ref<engine::GameObject> matchmaking = engine::GameObject::Create("Matchmaking");
       matchmaking->AddComponent<PhotonConnectionManager>();
       matchmaking->AddComponent<PhotonMatchMackingManager>();
-      matchmaking->AddComponent<RoomManager>()->currentRoomHandling = RoomsHandling::TeamRoom;
-      matchmaking->AddComponent<TeamsRoomHandler>();
+      matchmaking->AddComponent<RoomManager>()->currentRoomHandling =
+          withBots ? RoomsHandling::TeamRoomAI : RoomsHandling::TeamRoom;
+      if (withBots) {
+        matchmaking->AddComponent<TeamsRoomWithAIHandler>();
+      } else {
+        matchmaking->AddComponent<TeamsRoomHandler>();
+      }
 
       engine::Ref<engine::GameObject> start = engine::GameObject::Create("StartMatch");
       startButtons.push_back(start->AddComponent<engine::Button>());
