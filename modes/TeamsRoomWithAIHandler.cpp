@@ -118,7 +118,8 @@ void TeamsRoomWithAIHandler::HandlePlayerTeamInTheRoom() {
   // A switch can replace entries while the balance runs: walk a snapshot.
   const std::vector<EntryPtr> entries = *Entries;
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    entries[i]->SwitchTeam(i % 2 == 0 ? services::realtime::RealtimeTeams::kBlue : services::realtime::RealtimeTeams::kRed);
+    using services::realtime::RealtimeTeams;
+    entries[i]->SwitchTeam(i % 2 == 0 ? RealtimeTeams::kBlue : RealtimeTeams::kRed);
   }
 }
 

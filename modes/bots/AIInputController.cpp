@@ -98,7 +98,8 @@ void AIInputController::OrderedUpdate() {
 
 void AIInputController::OnOwnershipRequest(const engine::Ref<NetworkView>&, const PlayerRef&) {}
 
-void AIInputController::OnOwnershipTransfered(const engine::Ref<NetworkView>& targetView, const PlayerRef& previousOwner) {
+void AIInputController::OnOwnershipTransfered(const engine::Ref<NetworkView>& targetView,
+                                              const PlayerRef& previousOwner) {
   engine::Log::Info("OnOwnershipTransfered: " + std::to_string(targetView ? targetView->ViewID() : 0) + " " +
                     NickOf(previousOwner));
   if (!targetView || targetView != PV()) return;

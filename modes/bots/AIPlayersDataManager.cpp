@@ -118,7 +118,9 @@ void AIPlayersDataManager::PublishProperties() {
 
 std::vector<AIPlayersDataManager::BotPtr> AIPlayersDataManager::GetAllPlayers() {
   std::vector<BotPtr> out;
-  for (AIPlayerData& bot : Deserialize(CurrentBotsValue())) out.push_back(std::make_shared<AIPlayerData>(std::move(bot)));
+  for (AIPlayerData& bot : Deserialize(CurrentBotsValue())) {
+    out.push_back(std::make_shared<AIPlayerData>(std::move(bot)));
+  }
   return out;
 }
 

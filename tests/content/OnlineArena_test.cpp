@@ -39,7 +39,8 @@ TEST_F(OnlineArena, EightPointsFourPerSideWithTheBotStrategyAndTheNetworkTemplat
   ASSERT_TRUE(static_cast<bool>(manager->CurrentInstantiationHandler));
   EXPECT_TRUE(manager->CurrentInstantiationHandler->IsA("TeamRoomWithAIInstantiationHandler"));
   EXPECT_TRUE(static_cast<bool>(engine::FindObjectOfType<AIBotsPhotonViewManager>()));
-  EXPECT_EQ(PhotonInstantiateManager::PathOf(manager->OriginalCharacter), std::string(CharacterTemplates::NetworkPlayer));
+  EXPECT_EQ(PhotonInstantiateManager::PathOf(manager->OriginalCharacter),
+            std::string(CharacterTemplates::NetworkPlayer));
   EXPECT_EQ(PhotonInstantiateManager::PathOf(manager->AICharacter), std::string(CharacterTemplates::NetworkBot));
 
   engine::Ref<PhotonInstantiatePoints> points = manager->GetComponentInChildren<PhotonInstantiatePoints>();
