@@ -9,6 +9,7 @@
 
 class HealthControllerFramework;
 class InputControllerBase;
+class PlayerDeathHandler;
 class PlayerController;
 class PlayerInventoryController;
 class PlayerInventoryItemSpawner;
@@ -27,6 +28,8 @@ struct CharacterParts {
   engine::Ref<PlayerWeaponEventsWrapper> relay;
   engine::Ref<PlayerInventoryItemSpawner> spawner;
   engine::Ref<PlayerSkinController> skin;
+  // Adds the death handler; the offline one when empty.
+  std::function<engine::Ref<PlayerDeathHandler>(engine::GameObject& root)> addDeath;
 };
 
 using OrderedList = std::vector<engine::Ref<OrderableBehaviour>>;
@@ -46,9 +49,18 @@ namespace content::characters {
 // Adds the character's input feeder to the root and returns it.
 using InputFeederBuilder = std::function<engine::Ref<InputControllerBase>(engine::GameObject& root)>;
 
-// The fighting character around the feeder that `addInput` adds.
-void BuildCharacter(engine::GameObject& root, const InputFeederBuilder& addInput);
-// The character with the local player's device input.
+// What differs between the characters built on one body: who feeds the input, and (online) which health and death
+// handlers keep the copies in step. An empty health or death builder gives the offline one.
+struct CharacterKind {
+  InputFeederBuilder addInput;
+  std::function<engine::Ref<HealthControllerFramework>(engine::GameObject& root)> addHealth;
+  std::function<engine::Ref<PlayerDeathHandler>(engine::GameObject& root)> addDeath;
+};
+
+void BuildCharacter(engine::GameObject& root, const CharacterKind& kind);
+// The local player's feeder with its device actions.
+engine::Ref<InputControllerBase> AddDeviceInput(engine::GameObject& root);
+// The offline character with the local player's device input.
 void BuildPlayer(engine::GameObject& root);
 
 }  // namespace content::characters

@@ -42,7 +42,7 @@ constexpr float kFollowPointHeight = 1.5f;
 
 }  // namespace
 
-void content::characters::BuildCharacter(engine::GameObject& root, const InputFeederBuilder& addInput) {
+void content::characters::BuildCharacter(engine::GameObject& root, const CharacterKind& kind) {
   // The match modes move the character to the side's layer when they spawn it.
   root.SetLayer(engine::LayerMask::NameToLayer("Player"));
 
@@ -52,7 +52,8 @@ void content::characters::BuildCharacter(engine::GameObject& root, const InputFe
   capsule->SetCenter({0.0f, kCapsuleHeight * 0.5f, 0.0f});
   engine::Ref<engine::KinematicCharacterMotor> motor = root.AddComponent<engine::KinematicCharacterMotor>();
   // Hits look for the health on the struck collider's object: the capsule's.
-  engine::Ref<HealthControllerFramework> health = root.AddComponent<HealthControllerFramework>();
+  engine::Ref<HealthControllerFramework> health =
+      kind.addHealth ? kind.addHealth(root) : root.AddComponent<HealthControllerFramework>();
 
   engine::Ref<PlayerTeamController> team = root.AddComponent<PlayerTeamController>();
   engine::Ref<PlayerController> player = root.AddComponent<PlayerController>();
@@ -64,7 +65,7 @@ void content::characters::BuildCharacter(engine::GameObject& root, const InputFe
   team->Player = player;
   team->HealthController = health;
 
-  engine::Ref<InputControllerBase> input = addInput(root);
+  engine::Ref<InputControllerBase> input = kind.addInput(root);
   input->Player = player;
 
   engine::Ref<PlayerInventoryController> inventory = root.AddComponent<PlayerInventoryController>();
@@ -91,7 +92,7 @@ void content::characters::BuildCharacter(engine::GameObject& root, const InputFe
   cone->rightEdge =
       Child(coneRoot->gameObject(), "RightEdge", engine::Vector3::zero())->gameObject().AddComponent<engine::Image>();
 
-  CharacterParts parts{&root, team, player, health, input, inventory, relay, spawner, skin};
+  CharacterParts parts{&root, team, player, health, input, inventory, relay, spawner, skin, kind.addDeath};
   const OrderedList death = AddDeathParts(parts);
   const OrderedList animation = AddAnimationParts(parts);
   AddHudParts(parts);
@@ -106,18 +107,13 @@ void content::characters::BuildCharacter(engine::GameObject& root, const InputFe
   root.AddComponent<BehaviourExecutionManager>()->MutableBehaviours() = std::move(ordered);
 }
 
-namespace {
-
-// The local player's feeder with its device actions.
-engine::Ref<InputControllerBase> AddDeviceInput(engine::GameObject& root) {
+engine::Ref<InputControllerBase> content::characters::AddDeviceInput(engine::GameObject& root) {
   engine::Ref<engine::PlayerInput> devices = root.AddComponent<engine::PlayerInput>();
   for (const engine::InputAction& action : engine::PlayerActions::Create()) devices->AddAction(action);
   return engine::Ref<InputControllerBase>(root.AddComponent<PlayerInputController>());
 }
 
-}  // namespace
-
-void content::characters::BuildPlayer(engine::GameObject& root) { BuildCharacter(root, AddDeviceInput); }
+void content::characters::BuildPlayer(engine::GameObject& root) { BuildCharacter(root, {AddDeviceInput, {}, {}}); }
 
 namespace {
 

@@ -10,7 +10,8 @@
 #include "engine/core/GameObject.h"
 
 OrderedList AddDeathParts(CharacterParts& parts) {
-  engine::Ref<PlayerDeathHandler> death = parts.root->AddComponent<PlayerDeathHandler>();
+  engine::Ref<PlayerDeathHandler> death =
+      parts.addDeath ? parts.addDeath(*parts.root) : parts.root->AddComponent<PlayerDeathHandler>();
   death->HealthController = parts.health;
   death->Player = parts.player;
   death->PlayerInventory = parts.inventory;

@@ -1,5 +1,6 @@
-// The characters of online matches: the fighting character with a network view on its root. The human's view stays
-// with the client that made it; a bot's is a room object that the master hands to the players with the best ping.
+// The characters of online matches: the fighting character with a network view on its root, the character stream
+// as its observed component, networked health, death and shots. The human's view stays with the client that made
+// it; a bot's is a room object that the master hands to the players with the best ping.
 #include <string>
 
 #include "content/characters/CharacterParts.h"
@@ -7,22 +8,43 @@
 #include "engine/core/Context.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Templates.h"
+#include "modes/HandleWeaponNetwrking.h"
+#include "modes/NetworkDeathHandlerFramwork.h"
+#include "modes/NetworkHealthHandlerFramwork.h"
+#include "modes/PlayerPhotonNetworkController.h"
 #include "modes/bots/AIInputController.h"
 #include "services/realtime/NetworkView.h"
 
 namespace {
 
+using services::realtime::NetworkView;
+using services::realtime::OwnershipOption;
+
+void BuildNetworkCharacter(engine::GameObject& root, content::characters::InputFeederBuilder addInput,
+                           OwnershipOption ownership) {
+  engine::Ref<NetworkView> view = root.AddComponent<NetworkView>();
+  view->OwnershipTransfer = ownership;
+  content::characters::BuildCharacter(
+      root, {std::move(addInput),
+             [](engine::GameObject& r) {
+               return engine::Ref<HealthControllerFramework>(r.AddComponent<NetworkHealthHandlerFramwork>());
+             },
+             [](engine::GameObject& r) {
+               return engine::Ref<PlayerDeathHandler>(r.AddComponent<NetworkDeathHandlerFramwork>());
+             }});
+  engine::Ref<PlayerPhotonNetworkController> stream = root.AddComponent<PlayerPhotonNetworkController>();
+  view->ObservedComponents.push_back(engine::Ref<engine::Component>(stream));
+  root.AddComponent<HandleWeaponNetwrking>();
+}
+
 void BuildNetworkPlayer(engine::GameObject& root) {
-  content::characters::BuildPlayer(root);
-  root.AddComponent<services::realtime::NetworkView>()->OwnershipTransfer = services::realtime::OwnershipOption::Fixed;
+  BuildNetworkCharacter(root, content::characters::AddDeviceInput, OwnershipOption::Fixed);
 }
 
 void BuildNetworkBot(engine::GameObject& root) {
-  content::characters::BuildCharacter(root, [](engine::GameObject& r) {
-    return engine::Ref<InputControllerBase>(r.AddComponent<AIInputController>());
-  });
-  root.AddComponent<services::realtime::NetworkView>()->OwnershipTransfer =
-      services::realtime::OwnershipOption::Takeover;
+  BuildNetworkCharacter(
+      root, [](engine::GameObject& r) { return engine::Ref<InputControllerBase>(r.AddComponent<AIInputController>()); },
+      OwnershipOption::Takeover);
 }
 
 const engine::AutoRegistrar registerNetworkCharacters(engine::RegistrarKind::GameContent, [](engine::Context&) {

@@ -14,6 +14,10 @@
 #include "engine/core/Instantiate.h"
 #include "engine/core/Templates.h"
 #include "engine/core/testing/LogCapture.h"
+#include "modes/HandleWeaponNetwrking.h"
+#include "modes/NetworkDeathHandlerFramwork.h"
+#include "modes/NetworkHealthHandlerFramwork.h"
+#include "modes/PlayerPhotonNetworkController.h"
 #include "modes/bots/AIBotsPhotonViewManager.h"
 #include "modes/bots/AIInputController.h"
 #include "modes/online/InstantiationHandlers.h"
@@ -61,13 +65,24 @@ TEST_F(OnlineArena, EightPointsFourPerSideWithTheBotStrategyAndTheNetworkTemplat
     for (int j = i + 1; j < 8; ++j) EXPECT_GT(Vector3::Distance(at, points->GetPosition(j)), 2.0f) << j;
   }
 
+  // Both characters keep their copies in step: the character stream observed, networked health, death and shots.
+  for (std::string_view name : {CharacterTemplates::NetworkBot, CharacterTemplates::NetworkPlayer}) {
+    SCOPED_TRACE(name);
+    engine::Ref<engine::GameObject> character = engine::Templates::Get(name);
+    ASSERT_TRUE(static_cast<bool>(character));
+    engine::Ref<NetworkView> view = character->GetComponent<NetworkView>();
+    ASSERT_EQ(view->ObservedComponents.size(), 1u);
+    EXPECT_TRUE(view->ObservedComponents[0] ==
+                engine::Ref<engine::Component>(character->GetComponent<PlayerPhotonNetworkController>()));
+    EXPECT_TRUE(static_cast<bool>(character->GetComponent<NetworkHealthHandlerFramwork>()));
+    EXPECT_TRUE(static_cast<bool>(character->GetComponent<NetworkDeathHandlerFramwork>()));
+    EXPECT_TRUE(static_cast<bool>(character->GetComponent<HandleWeaponNetwrking>()));
+  }
   engine::Ref<engine::GameObject> bot = engine::Templates::Get(CharacterTemplates::NetworkBot);
-  ASSERT_TRUE(static_cast<bool>(bot));
   EXPECT_EQ(bot->GetComponent<NetworkView>()->OwnershipTransfer, OwnershipOption::Takeover);
   EXPECT_TRUE(static_cast<bool>(bot->GetComponent<AIInputController>()->Player));
   EXPECT_FALSE(static_cast<bool>(bot->GetComponent<PlayerInputController>()));
   engine::Ref<engine::GameObject> human = engine::Templates::Get(CharacterTemplates::NetworkPlayer);
-  ASSERT_TRUE(static_cast<bool>(human));
   EXPECT_EQ(human->GetComponent<NetworkView>()->OwnershipTransfer, OwnershipOption::Fixed);
   EXPECT_TRUE(static_cast<bool>(human->GetComponent<PlayerInputController>()));
 }

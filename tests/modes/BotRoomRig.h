@@ -15,6 +15,7 @@
 #include "combat/match/PlayerTeamProfile.h"
 #include "combat/player/PlayerController.h"
 #include "content/characters/CharacterTemplates.h"
+#include "content/items/ItemIds.h"
 #include "engine/core/FindObjects.h"
 #include "engine/core/Templates.h"
 #include "modes/TeamsRoomWithAIHandler.h"
@@ -28,7 +29,8 @@
 namespace modes_test {
 
 // Registers every network character with the match hub as it is created, as the online match set-up does: a bot
-// (one with instantiation data) under its roster name and team, a human under its owner's.
+// (one with instantiation data) under its roster name and team, a human under its owner's; controllable where this
+// client drives it.
 class TestProfileRegistrar : public engine::Behaviour, public services::realtime::IInstantiationCallback {
   ENGINE_TYPE(TestProfileRegistrar, "Tests.TestProfileRegistrar", engine::Behaviour)
 
@@ -53,6 +55,7 @@ class TestProfileRegistrar : public engine::Behaviour, public services::realtime
       profile->Name(info.Sender->NickName());
       profile->TeamToken(TeamToken(info.Sender->GetTeamCode()));
     }
+    profile->IsControllable(view->IsOwnedLocally());
     controller->Player->PlayerSharedData(profile);
     hub->AddPlayer(profile);
   }
@@ -109,6 +112,16 @@ class BotRoomRig : public RoomsRig {
     return In(id, [] { return engine::FindObjectOfType<TeamsRoomWithAIHandler>(); });
   }
 
+  // The client's characters carry the built-in weapons and utility (the room only asks for some weapon id).
+  void EquipBuiltInItems(int id) {
+    In(id, [] {
+      SaveData& save = SaveDataManager::SaveData();
+      save.SetItem1ID(InventoryItemID(std::string(ItemIds::AssaultRifle)));
+      save.SetItem2ID(InventoryItemID(std::string(ItemIds::Shotgun)));
+      save.SetUtilityID(InventoryItemID(std::string(ItemIds::Grenade)));
+    });
+  }
+
   // Every client's network characters get registered with its hub, as the match set-up would.
   void RegisterCharactersWithTheHub(int id) {
     In(id, [] {
@@ -117,12 +130,13 @@ class BotRoomRig : public RoomsRig {
       }
     });
   }
-  // The loaded map's hub, running a test controller.
+  // The loaded map's hub, running a round under a test controller.
   void StartHub(int id) {
     In(id, [] {
       engine::Ref<MatchManager> hub = engine::FindObjectOfType<MatchManager>(true);
       ASSERT_TRUE(static_cast<bool>(hub));
       DriveSceneHub(*hub, [](TestMatchController&) {});
+      hub->SetState(MatchState::RoundRunning);
     });
   }
   void Spawn(int id) {

@@ -5,8 +5,12 @@
 #include <algorithm>
 #include <set>
 
+#include "combat/match/DamageArgs.h"
+#include "combat/match/IHealth.h"
 #include "engine/core/Log.h"
 #include "engine/math/Vector3.h"
+#include "modes/NetworkDeathHandlerFramwork.h"
+#include "modes/NetworkHealthHandlerFramwork.h"
 #include "modes/PlayersPingManager.h"
 #include "modes/bots/AIProfile.h"
 #include "modes/online/InstantiationHandlers.h"
@@ -162,10 +166,13 @@ TEST_F(BotRoom, EachBotSpawnsOnceAndNoTeamGetsMoreThanFourCharacters) {
 TEST_F(BotRoom, TwoHumansAndSixBotsAreTheSameOnBothClientsAndTheBotsFollowTheBestPing) {
   const int a = AddPlayer();
   const int b = AddPlayer();
-  rig.SetLatency(b, 0.01);  // b answers fastest
+  // Links of 50 ms and more; b answers fastest.
+  rig.SetLatency(a, 0.06);
+  rig.SetLatency(b, 0.05);
   EnterInTurn({a, b});
   ASSERT_TRUE(rig.RunUntil([&] { return ArenaLoaded(a) && ArenaLoaded(b); }, 25.0));
   for (int id : {a, b}) {
+    EquipBuiltInItems(id);
     EXPECT_EQ(Roster(id).size(), 6u) << "client " << id;
     EXPECT_EQ(EntryTeams(id), (std::vector<int>{1, 2, 1, 2, 1, 2, 1, 2})) << "client " << id;
     RegisterCharactersWithTheHub(id);
@@ -205,7 +212,7 @@ TEST_F(BotRoom, TwoHumansAndSixBotsAreTheSameOnBothClientsAndTheBotsFollowTheBes
     }
   }
 
-  // Bot i goes to the i-th best ping, wrapping: b (20 ms) carries bots 0, 2 and 4, the master the others.
+  // Bot i goes to the i-th best ping, wrapping: b (100 ms) carries bots 0, 2 and 4, the master (120 ms) the others.
   const int actorA = In(a, [] { return RealtimeClient::LocalPlayer()->ActorNumber(); });
   const int actorB = In(b, [] { return RealtimeClient::LocalPlayer()->ActorNumber(); });
   const auto owners = [&](int id) {
@@ -224,15 +231,55 @@ TEST_F(BotRoom, TwoHumansAndSixBotsAreTheSameOnBothClientsAndTheBotsFollowTheBes
         const bool mine = bot->IsOwnedLocally();
         EXPECT_EQ(bot->Processors().size(), mine ? 2u : 0u) << "client " << id << " view " << viewId;
         for (const auto& p : bot->Processors()) EXPECT_TRUE(p->IsActive());
-        if (id == a || mine) {
-          EXPECT_EQ(bot->Player->PlayerSharedData()->IsControllable(), mine) << viewId;
-        }
+        EXPECT_EQ(bot->Player->PlayerSharedData()->IsControllable(), mine) << viewId;
       });
     }
   }
   const std::string masterName = In(a, [] { return RealtimeClient::LocalPlayer()->NickName(); });
   EXPECT_TRUE(Logged(a, "OnOwnershipTransfered: " + std::to_string(Bots(a).begin()->first) + " " + masterName))
       << "the master hands over a room object it ran";
+
+  // A death that b finds on its copy of a bot the master drives kills the bot on both clients; the owner's respawn
+  // revives it on both, in the server's order.
+  const int victim = std::next(Bots(a).begin())->first;
+  int shooter = 0;
+  for (const auto& [viewId, c] : onA) {
+    if (c.spawnIndex < 0 && c.owner == actorB) shooter = viewId;
+  }
+  ASSERT_NE(shooter, 0);
+  const auto health = [&](int id) {
+    return In(id, [&] { return RealtimeClient::GetView(victim)->GetComponent<NetworkHealthHandlerFramwork>(); });
+  };
+  const auto dead = [&](int id) { return In(id, [&] { return health(id)->IsDead(); }); };
+  rig.Run(2.5);  // past the shield of the bots' first life
+  In(b, [&] {
+    engine::Ref<NetworkHealthHandlerFramwork> copy = health(b);
+    DamageArgs hit(shooter, victim, engine::Vector3(0.0f, 1.0f, 0.0f), engine::Vector3(0.0f, 0.0f, 4.0f),
+                   RealtimeClient::GetView(shooter)->GetComponent<PlayerController>(),
+                   engine::Ref<IHealth>(static_cast<IHealth*>(copy.TryGet())));
+    copy->SetHealth(0.0f, hit);
+  });
+  EXPECT_TRUE(dead(b));
+  ASSERT_TRUE(rig.RunUntil([&] { return dead(a); }, 1.0)) << "the owner's copy dies too";
+  In(a, [&] { RealtimeClient::GetView(victim)->GetComponent<NetworkDeathHandlerFramwork>()->Respawn(true); });
+  ASSERT_TRUE(rig.RunUntil([&] { return !dead(a) && !dead(b); }, 1.0));
+
+  // The master's human runs straight north; b's copy of it keeps within half a metre.
+  int runner = 0;
+  for (const auto& [viewId, c] : onA) {
+    if (c.spawnIndex < 0 && c.owner == actorA) runner = viewId;
+  }
+  const auto where = [&](int id) { return In(id, [&] { return RealtimeClient::GetView(runner)->transform().position(); }); };
+  const engine::Vector3 start = where(a);
+  In(a, [&] {
+    RealtimeClient::GetView(runner)->GetComponent<PlayerController>()->PerformMoveVector(engine::Vector3(0, 0, 1));
+  });
+  rig.Run(1.0);
+  ASSERT_GT(where(a).z - start.z, 2.0f) << "running";
+  EXPECT_LT(engine::Vector3::Distance(where(a), where(b)), 0.5f);
+  In(a, [&] {
+    RealtimeClient::GetView(runner)->GetComponent<PlayerController>()->PerformMoveVector(engine::Vector3::zero());
+  });
 
   // b leaves: its bots come back to the master, which runs them again.
   PressHome(b);
