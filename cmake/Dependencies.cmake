@@ -19,6 +19,10 @@ pkg_check_modules(ENET    REQUIRED IMPORTED_TARGET libenet)
 # Always through pkg-config: its defines change the class layouts of the compiled library.
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 pkg_check_modules(FRIBIDI REQUIRED IMPORTED_TARGET fribidi)
+# The window: SDL2 for the platform, OpenGL (GLVND) for drawing, stb_truetype (compiled into libstb) for text.
+pkg_check_modules(STB     REQUIRED IMPORTED_TARGET stb)
+find_package(SDL2 REQUIRED)
+find_package(OpenGL REQUIRED)
 
 find_package(nlohmann_json 3.11 REQUIRED)
 find_package(SQLite3 REQUIRED)

@@ -7,6 +7,7 @@ packages=(
   libbullet-dev librecast-dev libenet-dev nlohmann-json3-dev libsqlite3-dev
   libcpp-httplib-dev libfribidi-dev libcli11-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  libsdl2-dev libgl-dev libstb-dev fonts-dejavu-core xvfb xauth
 )
 
 missing=()
