@@ -46,16 +46,24 @@ CLI::Validator FrameTime() {
 
 std::optional<int> ParseGameOptions(int argc, const char* const* argv, GameOptions& options, std::ostream& out,
                                     std::ostream& err) {
-  CLI::App app{"Arena shooter game client (headless)"};
-  app.add_option("--frames", options.frames, "Frames to run before quitting")->check(FrameCount());
+  CLI::App app{"Arena shooter game client"};
+  CLI::Option* frames =
+      app.add_option("--frames", options.frames, "Frames to run before quitting (a window runs until closed)")
+          ->check(FrameCount());
   app.add_option("--dt", options.dt, "Frame time in seconds")->check(FrameTime());
   app.add_option("--data-dir", options.dataDir, "Folder for preferences (default: the user's data folder)");
   app.add_option("--platform", options.platform, "Platform flags: linux, android or ios");
   app.add_flag("--development", options.development, "Development build flags (debug menu gesture)");
+  bool headless = false;
+  bool window = false;
+  CLI::Option* headlessFlag = app.add_flag("--headless", headless, "Run without a window even where a display is");
+  app.add_flag("--window", window, "Open a window, and fail when none can be opened")->excludes(headlessFlag);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     return app.exit(e, out, err);
   }
+  options.framesGiven = frames->count() > 0;
+  options.display = headless ? GameDisplay::Headless : window ? GameDisplay::Window : GameDisplay::Auto;
   return std::nullopt;
 }

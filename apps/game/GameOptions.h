@@ -4,9 +4,16 @@
 #include <optional>
 #include <string>
 
+// Where the game is shown: in a window when a display can take one, else headless; or forced either way.
+enum class GameDisplay { Auto, Headless, Window };
+
 // The client's command line.
 struct GameOptions {
   int frames = 600;
+  // A window runs until it is closed unless a frame count is given.
+  bool framesGiven = false;
+  // Headless unless asked: the command line asks for Auto when neither flag is given.
+  GameDisplay display = GameDisplay::Headless;
   float dt = 1.0f / 60.0f;
   std::string dataDir;  // empty: the user's data folder
   std::string platform = "linux";

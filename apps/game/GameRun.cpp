@@ -1,8 +1,12 @@
 #include "apps/game/GameRun.h"
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "app/boot/GameManager.h"
 #include "app/boot/GameState.h"
@@ -11,6 +15,7 @@
 #include "engine/core/Platform.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/QuitSignals.h"
+#include "engine/window/Window.h"
 
 int RunGame(const GameOptions& opts, const GameServices& services) {
   engine::ContextOptions ctxOptions;
@@ -28,12 +33,38 @@ int RunGame(const GameOptions& opts, const GameServices& services) {
   }
   engine::InstallQuitSignalHandlers();
   const std::shared_ptr<void> running = services ? services(ctxOptions.dataDir) : nullptr;
+  // Before the boot, so that the canvases are laid out for the window's size from the start.
+  std::unique_ptr<engine::Window> window;
+  if (opts.display == GameDisplay::Window || (opts.display == GameDisplay::Auto && engine::Window::DisplayNamed())) {
+    window = engine::Window::Open(ctx);
+    if (!window && opts.display == GameDisplay::Window) {
+      engine::Log::Error("No window could be opened; --headless runs without one");
+      return 1;
+    }
+  }
   // The boot scene; its managers load the rest.
   ctx.Boot(0);
   int frame = 0;
-  for (; frame < opts.frames && !engine::QuitRequested(); ++frame) {
-    ctx.Frame(opts.dt);
+  if (window) {
+    // Real time, one frame at most every 1/60 s (the swap may wait for the display too); a long stall counts as a
+    // tenth of a second, so the fixed steps do not pile up.
+    using Clock = std::chrono::steady_clock;
+    constexpr std::chrono::microseconds kFrame(16'667);
+    Clock::time_point last = Clock::now();
+    for (; !window->closeRequested() && !engine::QuitRequested() && (!opts.framesGiven || frame < opts.frames);
+         ++frame) {
+      std::this_thread::sleep_until(last + kFrame);
+      const Clock::time_point now = Clock::now();
+      const float dt = std::clamp(std::chrono::duration<float>(now - last).count(), 0.0001f, 0.1f);
+      last = now;
+      ctx.Frame(dt);
+    }
+  } else {
+    for (; frame < opts.frames && !engine::QuitRequested(); ++frame) {
+      ctx.Frame(opts.dt);
+    }
   }
+  window.reset();
   ctx.Quit();
   const engine::Ref<GameManager> game = GameManager::Instance();
   engine::Log::Info("Stopped after {0} frames in the game state {1}", frame,

@@ -1,4 +1,5 @@
-// The game client, headless: boots one Context on the boot scene and steps it at a fixed frame time.
+// The game client: boots one Context on the boot scene and steps it, in a window where a display is, else headless
+// at a fixed frame time.
 #include <cstdio>
 #include <exception>
 #include <iostream>

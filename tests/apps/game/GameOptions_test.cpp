@@ -43,7 +43,31 @@ TEST(GameOptions, FrameCountsAndTimesInRangeAreTaken) {
   p = Parse({});
   ASSERT_FALSE(p.exitCode) << p.err;
   EXPECT_EQ(p.options.frames, 600);
+  EXPECT_FALSE(p.options.framesGiven);
   EXPECT_FLOAT_EQ(p.options.dt, 1.0f / 60.0f);
+}
+
+TEST(GameOptions, TheDisplayIsChosenUnlessForcedEitherWay) {
+  const struct {
+    std::vector<std::string> args;
+    GameDisplay display;
+  } cases[] = {
+      {{}, GameDisplay::Auto},
+      {{"--headless"}, GameDisplay::Headless},
+      {{"--window"}, GameDisplay::Window},
+      {{"--window", "--frames", "3"}, GameDisplay::Window},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const Parsed p = Parse(c.args);
+    ASSERT_FALSE(p.exitCode) << p.err;
+    EXPECT_EQ(p.options.display, c.display);
+    EXPECT_EQ(p.options.framesGiven, c.args.size() == 3);
+  }
+  const Parsed both = Parse({"--headless", "--window"});
+  ASSERT_TRUE(both.exitCode);
+  EXPECT_NE(*both.exitCode, 0);
+  EXPECT_NE(both.err.find("excludes"), std::string::npos) << both.err;
 }
 
 TEST(GameOptions, RefusedValuesAreExplainedInWords) {
