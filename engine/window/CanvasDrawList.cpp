@@ -5,10 +5,12 @@
 #include <set>
 #include <string>
 
+#include "engine/core/FindObjects.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector3.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -43,6 +45,33 @@ class CanvasWalker {
       viewports_.insert(s->viewport ? &s->viewport->gameObject() : &s->gameObject());
     }
     Walk(root, Clip{});
+  }
+
+  void Billboard(const Graphic& g, const Camera& camera) {
+    const Vector3 at = camera.WorldToScreenPoint(g.transform().position());
+    if (at.z <= camera.nearClipPlane()) return;
+    const float alpha = CanvasGroup::EffectiveAlpha(g.gameObject());
+    const auto box = [&](float halfW, float halfH) {
+      return std::array<Vector3, 4>{Vector3(at.x - halfW, at.y - halfH, 0), Vector3(at.x - halfW, at.y + halfH, 0),
+                                    Vector3(at.x + halfW, at.y + halfH, 0), Vector3(at.x + halfW, at.y - halfH, 0)};
+    };
+    if (const Text* text = dynamic_cast<const Text*>(&g)) {
+      std::vector<TextItem> items;
+      for (const RichTextRun& run : text->GetRuns()) {
+        const Color color = Faded(run.color.value_or(text->color), alpha);
+        const float size = run.size > 0.0f ? run.size : text->fontSize;
+        for (std::size_t pos = 0; pos < run.text.size();) items.push_back({NextCodePoint(run.text, pos), color, size});
+      }
+      Lay(items, box(200.0f, text->fontSize), 0.0f, text->alignment, text->lineSpacing, Clip{});
+    } else if (const Image* image = dynamic_cast<const Image*>(&g)) {
+      // A bar, as health and reload bars over a head are.
+      std::array<Vector3, 4> c = box(40.0f, 5.0f);
+      const float fill = image->fillAmount();
+      if (fill <= 0.0f) return;
+      c[2] = c[1] + (c[2] - c[1]) * fill;
+      c[3] = c[0] + (c[3] - c[0]) * fill;
+      Solid(c, Faded(image->color, alpha), Clip{});
+    }
   }
 
  private:
@@ -231,15 +260,20 @@ class CanvasWalker {
 
 }  // namespace
 
-void CanvasDrawList::Collect(Font& font) {
+void CanvasDrawList::Collect(Font& font, const Camera* camera) {
   Clear();
+  CanvasWalker walker(*this, font);
+  if (camera != nullptr) {
+    for (const Ref<Graphic>& g : FindObjectsOfType<Graphic>()) {
+      if (g->enabled() && !g->canvas() && !g->GetComponent<RectTransform>()) walker.Billboard(*g, *camera);
+    }
+  }
   std::vector<Ref<Canvas>> roots;
   for (const Ref<Canvas>& c : Canvas::ActiveCanvases()) {
     if (c && c->isActiveAndEnabled() && c->isRootCanvas()) roots.push_back(c);
   }
   std::stable_sort(roots.begin(), roots.end(),
                    [](const Ref<Canvas>& a, const Ref<Canvas>& b) { return a->sortingOrder < b->sortingOrder; });
-  CanvasWalker walker(*this, font);
   for (const Ref<Canvas>& c : roots) walker.Canvas(c->gameObject());
 }
 

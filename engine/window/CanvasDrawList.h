@@ -5,6 +5,7 @@
 
 namespace engine {
 
+class Camera;
 class Font;
 
 // One corner of a canvas quad in screen pixels (origin bottom left); (u, v) into the font atlas.
@@ -26,6 +27,8 @@ struct UiBatch {
 // top is what a touch reaches. Images are rectangles in their colour (a fill amount crops them from the left, a
 // named picture is labelled with its name, as no artwork exists), texts are laid out in the font, or drawn as bars
 // when there is none; whatever lies under a scroll view's viewport is clipped to it; group alphas multiply in.
+// Graphics outside any canvas (a name over a character's head) are billboards: drawn under the canvases, where
+// `camera` projects their objects, at their size in pixels.
 struct CanvasDrawList {
   std::vector<UiVertex> vertices;
   std::vector<UiBatch> batches;
@@ -34,7 +37,7 @@ struct CanvasDrawList {
     vertices.clear();
     batches.clear();
   }
-  void Collect(Font& font);
+  void Collect(Font& font, const Camera* camera);
 };
 
 }  // namespace engine

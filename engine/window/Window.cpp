@@ -152,7 +152,8 @@ void Window::Draw() {
     impl.scene.Collect(*c);
     impl.painter.DrawScene(impl.scene, c->projectionMatrix() * c->worldToCameraMatrix());
   }
-  impl.canvas.Collect(impl.font);
+  const Ref<Camera> main = Camera::main();
+  impl.canvas.Collect(impl.font, main ? main.TryGet() : nullptr);
   impl.painter.DrawCanvas(impl.canvas, impl.font);
   impl.painter.Present(width_, height_);
   SDL_GL_SwapWindow(impl.window);

@@ -88,15 +88,19 @@ TEST_F(WindowArena, FrameShowsTheSidesAProjectileAndTheSticks) {
   ASSERT_TRUE(engine::Camera::main());
   const engine::FrameImage frame = window->ReadFrame();
 
-  // The characters: a point on the body below the visor, in the colour of the side's material.
+  // The characters, in the colour of their side's material.
   std::vector<Color> sides;
   for (const engine::Ref<PlayerController>& fighter : fight.Fighters()) {
     ASSERT_TRUE(fighter);
     const Color body = BodyColor(fighter->gameObject());
     ASSERT_GT(body.a, 0.0f);
     sides.push_back(body);
-    EXPECT_TRUE(SameHue(Projected(frame, fighter->transform().position() + Vector3(0, 0.7f, 0)), body))
-        << fighter->gameObject().name();
+    // Points up the body's axis; most show the body, as a name or a bar over the head may hide a few.
+    int shown = 0;
+    for (float up = 0.2f; up < 1.7f; up += 0.2f) {
+      shown += SameHue(Projected(frame, fighter->transform().position() + Vector3(0, up, 0)), body) ? 1 : 0;
+    }
+    EXPECT_GE(shown, 5) << fighter->gameObject().name() << " shows its side's colour at " << shown << " of 8 points";
   }
   ASSERT_EQ(sides.size(), 2u);
   EXPECT_NE(sides[0], sides[1]) << "the two sides are told apart";
