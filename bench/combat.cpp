@@ -1,14 +1,27 @@
-// One fixed step of combat.
-// - BM_CombatFixedStep: 200 live projectiles, each advanced by its own motor with one sphere sweep, bouncing off the
-//   walls, the floor and 8 character-sized blocks.
-// - BM_ArenaFixedStep: the arena scene with 8 characters made from the character template (4 a side), fed move,
-//   look, aim and fire input every frame and firing their rifles at each other, beside 200 (or, for comparison, no)
-//   live projectiles that bounce between the arena walls.
+// One 50 Hz fixed step of the arena fight, beside the same work done by a bare Bullet world.
+// - BM_Arena/characters/projectiles: the arena scene with characters made from the character template (two sides),
+//   fed move, look, aim and fire input every frame and firing their rifles at each other, beside live projectiles
+//   that bounce between the arena walls above their heads. Counters: heap allocations per step made by the engine
+//   and the game (global operator new) and by Bullet (its allocation hook), apart.
+// - BM_ArenaHoldFire: the same fight with nobody firing, so that no step spawns anything: the steady state.
+// - BM_Floor/characters/projectiles: a btCollisionWorld with a btDbvtBroadphase, the arena's boxes and one capsule
+//   object per character; each step moves the capsules and makes three capsule sweeps per character and one sphere
+//   sweep per projectile. Everything is built before timing.
+// - BM_Spawn/projectiles: each iteration fires that many rifle bullets from the bullet template, steps, ends them and
+//   steps until they are gone; against /0 it gives the cost of one projectile's whole life cycle.
+// After the runs a table sets each arena figure beside its floor (medians when repeated).
 
 #include <benchmark/benchmark.h>
+#include <btBulletCollisionCommon.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <memory>
+#include <new>
+#include <string>
 #include <vector>
 
 #include "combat/match/HealthControllerFramework.h"
@@ -19,13 +32,15 @@
 #include "combat/projectiles/ProjectileMotorController.h"
 #include "combat/projectiles/Projectile_BulletFramework.h"
 #include "content/arena/ArenaScene.h"
+#include "content/projectiles/ProjectileTemplates.h"
 #include "engine/core/FindObjects.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Instantiate.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Templates.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Quaternion.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/physics/LayerMask.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "tests/combat/match/TestMatchController.h"
@@ -33,159 +48,518 @@
 #include "tests/content/OfflineNetwork.h"
 #include "tests/support/CurrentContext.h"
 
+// ---------------------------------------------------------------- allocation counts
+
 namespace {
 
-constexpr int kWall = 6;
-constexpr int kProjectiles = 200;
-constexpr int kCharacters = 8;
+// Main thread only: the network monitor's workers allocate on their own.
+thread_local std::uint64_t tHeapAllocations = 0;
+thread_local std::uint64_t tBulletAllocations = 0;
 
-void Box(engine::Vector3 center, engine::Vector3 size) {
-  engine::Ref<engine::GameObject> go = engine::GameObject::Create("Block");
-  go->SetLayer(kWall);
-  go->transform().SetPosition(center);
-  go->AddComponent<engine::BoxCollider>()->SetSize(size);
+void* Allocate(std::size_t size) {
+  ++tHeapAllocations;
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
 }
 
+void* AllocateAligned(std::size_t size, std::align_val_t align) {
+  ++tHeapAllocations;
+  const auto a = static_cast<std::size_t>(align);
+  const std::size_t rounded = (size + a - 1) / a * a;
+  if (void* p = std::aligned_alloc(a, rounded == 0 ? a : rounded)) return p;
+  throw std::bad_alloc();
+}
+
+void* BulletAllocate(std::size_t size) {
+  ++tBulletAllocations;
+  return std::malloc(size);
+}
+
+void BulletFree(void* p) { std::free(p); }
+
+}  // namespace
+
+void* operator new(std::size_t size) { return Allocate(size); }
+void* operator new[](std::size_t size) { return Allocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  ++tHeapAllocations;
+  return std::malloc(size == 0 ? 1 : size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  ++tHeapAllocations;
+  return std::malloc(size == 0 ? 1 : size);
+}
+void* operator new(std::size_t size, std::align_val_t align) { return AllocateAligned(size, align); }
+void* operator new[](std::size_t size, std::align_val_t align) { return AllocateAligned(size, align); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+
+namespace {
+
+constexpr int kWallLayer = 6;
+constexpr float kProjectileRadius = 0.1f;
+constexpr float kProjectileSpeed = 30.0f;
+constexpr float kCapsuleRadius = 0.5f;
+constexpr float kCapsuleHeight = 2.0f;
+
+// Allocations made inside the measured frames.
+struct AllocationTally {
+  std::uint64_t heap = 0;
+  std::uint64_t bullet = 0;
+  std::uint64_t steps = 0;
+
+  template<class F>
+  void Count(F&& step) {
+    const std::uint64_t heap0 = tHeapAllocations;
+    const std::uint64_t bullet0 = tBulletAllocations;
+    step();
+    heap += tHeapAllocations - heap0;
+    bullet += tBulletAllocations - bullet0;
+    ++steps;
+  }
+  void Report(benchmark::State& state) const {
+    const double n = steps > 0 ? static_cast<double>(steps) : 1.0;
+    state.counters["allocs/step"] = static_cast<double>(heap) / n;
+    state.counters["bullet_allocs/step"] = static_cast<double>(bullet) / n;
+  }
+};
+
+// ---------------------------------------------------------------- layout shared by the game and the floor
+
+// Two sides facing each other across the middle, in rows of eight.
+engine::Vector3 CharacterStart(int index) {
+  const int team = index % 2;
+  const int slot = index / 2;
+  const float side = team == 0 ? -1.0f : 1.0f;
+  const float x = -10.5f + static_cast<float>(slot % 8) * 3.0f;
+  const float z = side * (5.0f + static_cast<float>(slot / 8) * 3.0f);
+  return {x, 0.0f, z};
+}
+
+// Flat, above the characters' heads, so that they stay alive between the walls.
+void ProjectileStart(int index, engine::Vector3& at, engine::Vector3& direction) {
+  const float a = static_cast<float>(index) * 0.1309f + 0.05f;
+  direction = engine::Vector3(std::cos(a), 0.0f, std::sin(a));
+  at = engine::Vector3(0.0f, content::arena::kWallHeight - 0.4f - static_cast<float>(index % 3) * 0.1f, 0.0f);
+}
+
+// The direction each character is told to walk in at a frame.
+engine::Vector3 WalkDirection(int index, int frame) {
+  const float phase = static_cast<float>(frame) * 0.05f + static_cast<float>(index);
+  return {std::cos(phase), 0.0f, std::sin(phase)};
+}
+
+// ---------------------------------------------------------------- the game
+
 // Bounces off walls only and never runs out of bounces within a run.
-engine::Ref<ProjectileMotorController> Bullet(engine::Vector3 at, engine::Vector3 direction, float gravity) {
+engine::Ref<ProjectileMotorController> BouncingBullet(engine::Vector3 at, engine::Vector3 direction) {
   engine::Ref<engine::GameObject> go = engine::GameObject::Create("Bullet");
   go->SetActive(false);
   go->SetLayer(2);
   go->transform().SetPosition(at);
-  go->AddComponent<engine::SphereCollider>()->SetRadius(0.1f);
+  go->AddComponent<engine::SphereCollider>()->SetRadius(kProjectileRadius);
   engine::Ref<engine::Rigidbody> body = go->AddComponent<engine::Rigidbody>();
   body->SetIsKinematic(true);
   body->SetUseGravity(false);
   engine::Ref<ProjectileMotorController> motor = go->AddComponent<ProjectileMotorController>();
-  motor->projectileHitLayers = 1 << kWall;
+  motor->projectileHitLayers = 1 << kWallLayer;
   engine::Ref<Projectile_AssaultRifleBullet> bullet = go->AddComponent<Projectile_AssaultRifleBullet>();
   bullet->_motor = motor;
   bullet->MaxReflects = 1 << 30;
   ProjectileSharedSettings& s = bullet->SharedSettings;
-  s.Speed(30.0f);
+  s.Speed(kProjectileSpeed);
   s.Drag = 0.0f;
-  s.Gravity = gravity;
+  s.Gravity = 0.0f;
   s.UseReflect = true;
   s.ReflectMultiplier = 1.0f;
   s.ReflectHitDelayForgiveness = 0.0f;
-  s.ReflectLayers = 1 << kWall;
+  s.ReflectLayers = 1 << kWallLayer;
   go->SetActive(true);
   motor->Shoot(direction, nullptr);
   return motor;
 }
 
-int Alive(const std::vector<engine::Ref<ProjectileMotorController>>& bullets) {
-  int alive = 0;
-  for (const auto& b : bullets) alive += b ? 1 : 0;
-  return alive;
-}
-
-void BM_CombatFixedStep(benchmark::State& state) {
-  test_support::CurrentContext run(test_support::WithGameContent());
-  engine::LayerMask::SetLayerName(kWall, "Wall");
-
-  Box({0.0f, -0.5f, 0.0f}, {40.0f, 1.0f, 40.0f});
-  Box({0.0f, 10.5f, 0.0f}, {40.0f, 1.0f, 40.0f});
-  Box({20.5f, 5.0f, 0.0f}, {1.0f, 10.0f, 40.0f});
-  Box({-20.5f, 5.0f, 0.0f}, {1.0f, 10.0f, 40.0f});
-  Box({0.0f, 5.0f, 20.5f}, {40.0f, 10.0f, 1.0f});
-  Box({0.0f, 5.0f, -20.5f}, {40.0f, 10.0f, 1.0f});
-  for (int i = 0; i < 8; ++i) {
-    const float a = static_cast<float>(i) * 0.785398f;
-    Box({10.0f * std::cos(a), 1.0f, 10.0f * std::sin(a)}, {1.0f, 2.0f, 1.0f});
+class Fight {
+ public:
+  Fight(int characters, int projectiles, bool fire) : run_(test_support::WithGameContent()), fire_(fire) {
+    UseOfflineNetwork();
+    content::arena::BuildArenaScene(engine::SceneManager::GetActiveScene());
+    engine::Ref<MatchManager> hub = engine::FindObjectOfType<MatchManager>(true);
+    DriveSceneHub(*hub, [](TestMatchController&) {});
+    hub->SetState(MatchState::PreRoundStart);
+    for (int i = 0; i < characters; ++i) AddCharacter(i);
+    hub->SetState(MatchState::RoundStarted);
+    hub->SetState(MatchState::RoundRunning);
+    for (int i = 0; i < projectiles; ++i) {
+      engine::Vector3 at;
+      engine::Vector3 direction;
+      ProjectileStart(i, at, direction);
+      bullets_.push_back(BouncingBullet(at, direction));
+    }
+    // Past the first second, when the weapons' shot intervals let them fire.
+    for (int i = 0; i < 60; ++i) Step();
+    auto counting = std::make_shared<int>(0);
+    listener_ = counting;
+    ProjectileMotorController::OnProjectileSpawned->Subscribe(counting, [this](engine::Ref<IProjectile> shot) {
+      if (shot->Weapon()) ++shots_;
+    });
   }
-  std::vector<engine::Ref<ProjectileMotorController>> bullets;
-  for (int i = 0; i < kProjectiles; ++i) {
-    const float a = static_cast<float>(i) * 0.1309f;
-    const engine::Vector3 direction = engine::Vector3(std::cos(a), 0.3f, std::sin(a)).normalized();
-    bullets.push_back(Bullet({0.0f, 2.0f + static_cast<float>(i % 5), 0.0f}, direction, -5.0f));
+
+  // Input, then one frame of exactly one fixed step.
+  void Step() {
+    Feed();
+    run_.Step();
+    ++frame_;
   }
-  run.Step();
-
-  for (auto _ : state) run.Step();
-
-  state.counters["live_projectiles"] = Alive(bullets);
-}
-
-BENCHMARK(BM_CombatFixedStep)->Unit(benchmark::kMicrosecond);
-
-engine::Ref<PlayerController> Character(int team, engine::Vector3 at, engine::Vector3 facing) {
-  engine::Ref<PlayerController> player = SpawnArenaCharacter(team, at, engine::Quaternion::LookRotation(facing), true);
-  // Nobody dies within a run, so every step measures the same fight.
-  engine::Ref<HealthControllerFramework> health = player->GetComponent<HealthControllerFramework>();
-  health->SetMaxHealth(1e9f);
-  health->SetHealth(1e9f, DamageArgs());
-  return player;
-}
-
-// Each character circles, looks at the middle, and every 0.6 s aims and fires, out of step with the others.
-void Feed(const std::vector<engine::Ref<PlayerController>>& characters, int frame) {
-  for (std::size_t k = 0; k < characters.size(); ++k) {
-    engine::Ref<InputControllerBase> input = characters[k]->GetComponent<InputControllerBase>();
-    const float phase = static_cast<float>(frame) * 0.05f + static_cast<float>(k);
-    input->FEED_MoveVector(engine::Vector3(std::cos(phase), 0.0f, std::sin(phase)) * 0.5f);
-    engine::Vector3 look = engine::Vector3::zero() - characters[k]->transform().position();
-    look.y = 0.0f;
-    input->FEED_LookVector(look.normalized());
-    const int beat = (frame + static_cast<int>(k) * 4) % 30;
-    if (beat == 0) input->FEED_Aim();
-    if (beat == 5) input->FEED_Fire();
+  void Step(AllocationTally& tally) {
+    Feed();
+    tally.Count([this] { run_.Step(); });
+    ++frame_;
   }
+
+  void Report(benchmark::State& state) const {
+    int alive = 0;
+    for (const auto& b : bullets_) alive += b ? 1 : 0;
+    state.counters["live_projectiles"] = alive;
+    state.counters["characters"] = static_cast<double>(characters_.size());
+    state.counters["character_shots"] = benchmark::Counter(shots_, benchmark::Counter::kAvgIterations);
+  }
+
+ private:
+  void AddCharacter(int index) {
+    const int team = index % 2 == 0 ? 1 : 2;
+    const engine::Vector3 facing = team == 1 ? engine::Vector3::forward() : engine::Vector3::back();
+    engine::Ref<PlayerController> player =
+        SpawnArenaCharacter(team, CharacterStart(index), engine::Quaternion::LookRotation(facing), true);
+    // Nobody dies within a run, so every step measures the same fight.
+    engine::Ref<HealthControllerFramework> health = player->GetComponent<HealthControllerFramework>();
+    health->SetMaxHealth(1e9f);
+    health->SetHealth(1e9f, DamageArgs());
+    characters_.push_back(player);
+    inputs_.push_back(player->GetComponent<InputControllerBase>());
+  }
+
+  // Each character circles, looks at the middle, and every 0.6 s aims and fires, out of step with the others.
+  void Feed() {
+    for (std::size_t k = 0; k < characters_.size(); ++k) {
+      InputControllerBase& input = *inputs_[k];
+      input.FEED_MoveVector(WalkDirection(static_cast<int>(k), frame_) * 0.5f);
+      engine::Vector3 look = engine::Vector3::zero() - characters_[k]->transform().position();
+      look.y = 0.0f;
+      input.FEED_LookVector(look.normalized());
+      const int beat = (frame_ + static_cast<int>(k) * 4) % 30;
+      if (beat == 0) input.FEED_Aim();
+      if (beat == 5 && fire_) input.FEED_Fire();
+    }
+  }
+
+  test_support::CurrentContext run_;
+  bool fire_;
+  int frame_ = 0;
+  int shots_ = 0;
+  std::shared_ptr<int> listener_;
+  std::vector<engine::Ref<PlayerController>> characters_;
+  std::vector<engine::Ref<InputControllerBase>> inputs_;
+  std::vector<engine::Ref<ProjectileMotorController>> bullets_;
+};
+
+void BM_Arena(benchmark::State& state) {
+  Fight fight(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), true);
+  AllocationTally tally;
+  for (auto _ : state) fight.Step(tally);
+  fight.Report(state);
+  tally.Report(state);
 }
 
-void BM_ArenaFixedStep(benchmark::State& state) {
+void BM_ArenaHoldFire(benchmark::State& state) {
+  Fight fight(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), false);
+  AllocationTally tally;
+  for (auto _ : state) fight.Step(tally);
+  fight.Report(state);
+  tally.Report(state);
+}
+
+// ---------------------------------------------------------------- the floor
+
+struct Box {
+  btVector3 centre;
+  btVector3 half;
+};
+
+// The arena's solid boxes, as the scene builds them.
+std::vector<Box> ArenaBoxes() {
   test_support::CurrentContext run(test_support::WithGameContent());
   UseOfflineNetwork();
   content::arena::BuildArenaScene(engine::SceneManager::GetActiveScene());
-  engine::Ref<MatchManager> hub = engine::FindObjectOfType<MatchManager>(true);
-  DriveSceneHub(*hub, [](TestMatchController&) {});
-  hub->SetState(MatchState::PreRoundStart);
-
-  std::vector<engine::Ref<PlayerController>> characters;
-  for (int i = 0; i < kCharacters; ++i) {
-    const int team = i % 2 == 0 ? 1 : 2;
-    const float x = -7.5f + static_cast<float>(i / 2) * 5.0f;
-    const float z = team == 1 ? -6.0f : 6.0f;
-    const engine::Vector3 facing = team == 1 ? engine::Vector3::forward() : engine::Vector3::back();
-    characters.push_back(Character(team, {x, 0.0f, z}, facing));
+  std::vector<Box> boxes;
+  for (const engine::Ref<engine::BoxCollider>& box : engine::FindObjectsOfType<engine::BoxCollider>(true)) {
+    if (box->isTrigger()) continue;
+    const engine::Bounds b = box->bounds();
+    boxes.push_back({btVector3(b.center.x, b.center.y, b.center.z), btVector3(b.extents.x, b.extents.y, b.extents.z)});
   }
-  hub->SetState(MatchState::RoundStarted);
-  hub->SetState(MatchState::RoundRunning);
-
-  // Flat, above the characters' heads, so that they stay alive between the walls.
-  const float reach = content::arena::kWallHeight - 0.4f;
-  std::vector<engine::Ref<ProjectileMotorController>> bullets;
-  for (int i = 0; i < state.range(0); ++i) {
-    const float a = static_cast<float>(i) * 0.1309f + 0.05f;
-    const engine::Vector3 direction(std::cos(a), 0.0f, std::sin(a));
-    bullets.push_back(Bullet({0.0f, reach - static_cast<float>(i % 3) * 0.1f, 0.0f}, direction, 0.0f));
-  }
-  // Past the first second, when the weapons' shot intervals let them fire.
-  int frame = 0;
-  for (; frame < 60; ++frame) {
-    Feed(characters, frame);
-    run.Step();
-  }
-
-  // The characters' bullets fired while measured, as a rate per step.
-  int shots = 0;
-  auto counting = std::make_shared<int>(0);
-  ProjectileMotorController::OnProjectileSpawned->Subscribe(counting, [&shots](engine::Ref<IProjectile> shot) {
-    if (shot->Weapon()) ++shots;
-  });
-  for (auto _ : state) {
-    Feed(characters, frame++);
-    run.Step();
-  }
-
-  state.counters["live_projectiles"] = Alive(bullets);
-  state.counters["character_shots"] = benchmark::Counter(shots, benchmark::Counter::kAvgIterations);
-  state.counters["characters"] = static_cast<double>(characters.size());
+  return boxes;
 }
 
-// The argument is the number of bouncing projectiles beside the fight; 0 shows the characters' own share.
-BENCHMARK(BM_ArenaFixedStep)->Arg(kProjectiles)->Arg(0)->Unit(benchmark::kMicrosecond);
+// Closest hit of a sweep, never the sweeping object itself.
+struct SweepResult final : btCollisionWorld::ClosestConvexResultCallback {
+  SweepResult(const btVector3& from, const btVector3& to, const btCollisionObject* self)
+      : ClosestConvexResultCallback(from, to), self_(self) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return proxy->m_clientObject != self_ && ClosestConvexResultCallback::needsCollision(proxy);
+  }
+  const btCollisionObject* self_;
+};
+
+class Floor {
+ public:
+  Floor(int characters, int projectiles, const std::vector<Box>& boxes)
+      : dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &config_), capsule_(kCapsuleRadius,
+                                                                                     kCapsuleHeight - 2 * kCapsuleRadius),
+        sphere_(kProjectileRadius) {
+    for (const Box& b : boxes) {
+      shapes_.push_back(std::make_unique<btBoxShape>(b.half));
+      auto object = std::make_unique<btCollisionObject>();
+      object->setCollisionShape(shapes_.back().get());
+      object->setWorldTransform(btTransform(btQuaternion::getIdentity(), b.centre));
+      world_.addCollisionObject(object.get(), kWalls, btBroadphaseProxy::AllFilter);
+      objects_.push_back(std::move(object));
+    }
+    for (int i = 0; i < characters; ++i) {
+      const engine::Vector3 at = CharacterStart(i);
+      auto object = std::make_unique<btCollisionObject>();
+      object->setCollisionShape(&capsule_);
+      object->setWorldTransform(Pose({at.x, at.y + kCapsuleHeight * 0.5f, at.z}));
+      world_.addCollisionObject(object.get(), kCharacters, btBroadphaseProxy::AllFilter);
+      characters_.push_back(object.get());
+      objects_.push_back(std::move(object));
+    }
+    for (int i = 0; i < projectiles; ++i) {
+      engine::Vector3 at;
+      engine::Vector3 direction;
+      ProjectileStart(i, at, direction);
+      projectiles_.push_back({{at.x, at.y, at.z}, btVector3(direction.x, direction.y, direction.z) * kProjectileSpeed});
+    }
+    world_.updateAabbs();
+  }
+
+  void Step() {
+    const btVector3 down(0, -1, 0);
+    for (std::size_t k = 0; k < characters_.size(); ++k) {
+      btCollisionObject& me = *characters_[k];
+      const engine::Vector3 walk = WalkDirection(static_cast<int>(k), frame_) * 2.0f * test_support::kFixedStep;
+      const btVector3 step(walk.x, walk.y, walk.z);
+      btVector3 at = me.getWorldTransform().getOrigin();
+      // Ground probe, the move, and one slide along what the move met.
+      Sweep(me, at, at + down * 0.56f);
+      Sweep(me, at, at + step);
+      const btVector3 slide(-step.z(), 0, step.x());
+      Sweep(me, at, at + slide);
+      at += step;
+      me.setWorldTransform(Pose(at));
+      world_.updateSingleAabb(&me);
+    }
+    for (Projectile& p : projectiles_) {
+      const btVector3 to = p.at + p.velocity * test_support::kFixedStep;
+      SweepResult hit(p.at, to, nullptr);
+      hit.m_collisionFilterGroup = btBroadphaseProxy::DefaultFilter;
+      hit.m_collisionFilterMask = kWalls;
+      world_.convexSweepTest(&sphere_, Pose(p.at), Pose(to), hit);
+      if (hit.hasHit()) {
+        const btVector3 n = hit.m_hitNormalWorld;
+        p.at = p.at.lerp(to, hit.m_closestHitFraction) + n * 0.001f;
+        p.velocity -= n * (2.0f * p.velocity.dot(n));
+      } else {
+        p.at = to;
+      }
+    }
+    ++frame_;
+  }
+
+ private:
+  static constexpr int kWalls = 1 << 6;
+  static constexpr int kCharacters = 1 << 7;
+  struct Projectile {
+    btVector3 at;
+    btVector3 velocity;
+  };
+
+  static btTransform Pose(const btVector3& at) { return btTransform(btQuaternion::getIdentity(), at); }
+
+  void Sweep(const btCollisionObject& me, const btVector3& from, const btVector3& to) {
+    SweepResult hit(from, to, &me);
+    hit.m_collisionFilterGroup = kCharacters;
+    hit.m_collisionFilterMask = btBroadphaseProxy::AllFilter;
+    world_.convexSweepTest(&capsule_, Pose(from), Pose(to), hit);
+    benchmark::DoNotOptimize(hit.m_closestHitFraction);
+  }
+
+  btDefaultCollisionConfiguration config_;
+  btCollisionDispatcher dispatcher_;
+  btDbvtBroadphase broadphase_;
+  btCollisionWorld world_;
+  btCapsuleShape capsule_;
+  btSphereShape sphere_;
+  std::vector<std::unique_ptr<btBoxShape>> shapes_;
+  std::vector<std::unique_ptr<btCollisionObject>> objects_;
+  std::vector<btCollisionObject*> characters_;
+  std::vector<Projectile> projectiles_;
+  int frame_ = 0;
+};
+
+void BM_Floor(benchmark::State& state) {
+  static const std::vector<Box> boxes = ArenaBoxes();
+  Floor floor(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), boxes);
+  for (int i = 0; i < 60; ++i) floor.Step();
+  AllocationTally tally;
+  for (auto _ : state) tally.Count([&floor] { floor.Step(); });
+  state.counters["characters"] = static_cast<double>(state.range(0));
+  tally.Report(state);
+}
+
+// ---------------------------------------------------------------- spawning
+
+// Rifle bullets fired from the middle of the empty arena, away from every wall, then ended as a hit ends them.
+void BM_Spawn(benchmark::State& state) {
+  test_support::CurrentContext run(test_support::WithGameContent());
+  UseOfflineNetwork();
+  content::arena::BuildArenaScene(engine::SceneManager::GetActiveScene());
+  const engine::Ref<engine::GameObject> bullet = engine::Templates::Get(ProjectileTemplates::AssaultRifleBullet);
+  const int count = static_cast<int>(state.range(0));
+  std::vector<engine::Ref<ProjectileMotorController>> fired;
+  run.Step(10);
+  AllocationTally tally;
+  for (auto _ : state) {
+    tally.Count([&] {
+      fired.clear();
+      for (int i = 0; i < count; ++i) {
+        const float a = static_cast<float>(i) * 0.3f;
+        const engine::Vector3 direction(std::cos(a), 0.0f, std::sin(a));
+        engine::Ref<engine::GameObject> copy = engine::Instantiate(bullet, engine::Vector3(0.0f, 1.5f, 0.0f),
+                                                                   engine::Quaternion::LookRotation(direction));
+        engine::Ref<ProjectileMotorController> motor = copy->GetComponent<ProjectileMotorController>();
+        motor->Shoot(direction, nullptr);
+        fired.push_back(motor);
+      }
+      run.Step();
+      for (const auto& motor : fired) {
+        if (motor) (*motor->Projectile)->DestroyProjectile();
+      }
+      // The end waits one frame, then the object goes at the end of the next.
+      run.Step(2);
+    });
+  }
+  int alive = 0;
+  for (const auto& motor : fired) alive += motor ? 1 : 0;
+  state.counters["left_alive"] = alive;
+  state.counters["projectiles"] = count;
+  tally.Report(state);
+}
+
+void Matrix(benchmark::internal::Benchmark* b) {
+  for (int characters : {0, 8, 16, 32}) {
+    for (int projectiles : {0, 100, 200, 400}) b->Args({characters, projectiles});
+  }
+  b->ArgNames({"characters", "projectiles"})->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(BM_Arena)->Apply(Matrix);
+BENCHMARK(BM_Floor)->Apply(Matrix);
+BENCHMARK(BM_ArenaHoldFire)
+    ->Args({8, 200})
+    ->Args({32, 200})
+    ->ArgNames({"characters", "projectiles"})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Spawn)->Arg(0)->Arg(20)->ArgName("projectiles")->Unit(benchmark::kMicrosecond);
+
+// ---------------------------------------------------------------- the table
+
+// Prints the console report, then each arena cell against its floor.
+class SummaryReporter final : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.error_occurred) continue;
+      const std::string key = run.run_name.function_name + "/" + run.run_name.args;
+      if (run.run_type == Run::RT_Aggregate) {
+        if (run.aggregate_name == "median") medians_[key] = run.GetAdjustedRealTime();
+      } else {
+        Sample& s = samples_[key];
+        s.sum += run.GetAdjustedRealTime();
+        ++s.count;
+      }
+    }
+  }
+
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    std::FILE* out = stdout;
+    std::fprintf(out, "\nOne fixed step, microseconds (medians when repeated); ratio = arena / floor\n");
+    std::fprintf(out, "%-11s %-12s %10s %10s %7s\n", "characters", "projectiles", "arena", "floor", "ratio");
+    for (int characters : {0, 8, 16, 32}) {
+      for (int projectiles : {0, 100, 200, 400}) {
+        const double arena = Time("BM_Arena", characters, projectiles);
+        const double floor = Time("BM_Floor", characters, projectiles);
+        if (arena < 0 || floor < 0) continue;
+        // The empty floor does nothing at all: no ratio there.
+        if (floor < 1.0) {
+          std::fprintf(out, "%-11d %-12d %10.1f %10.1f %7s\n", characters, projectiles, arena, floor, "-");
+        } else {
+          std::fprintf(out, "%-11d %-12d %10.1f %10.1f %7.2f\n", characters, projectiles, arena, floor, arena / floor);
+        }
+      }
+    }
+    const double a8 = Time("BM_Arena", 8, 200);
+    const double a32 = Time("BM_Arena", 32, 200);
+    const double f8 = Time("BM_Floor", 8, 200);
+    const double f32 = Time("BM_Floor", 32, 200);
+    if (a8 >= 0 && a32 >= 0 && f8 >= 0 && f32 >= 0) {
+      const double arenaSlope = (a32 - a8) / 24.0;
+      const double floorSlope = (f32 - f8) / 24.0;
+      std::fprintf(out, "per character, 8 to 32 at 200 projectiles: arena %.2f, floor %.2f, ratio %.2f\n", arenaSlope,
+                   floorSlope, floorSlope > 0 ? arenaSlope / floorSlope : 0.0);
+    }
+    const double s0 = Lookup("BM_Spawn/projectiles:0");
+    const double s20 = Lookup("BM_Spawn/projectiles:20");
+    if (s0 >= 0 && s20 >= 0) std::fprintf(out, "one projectile's life (spawn to gone): %.2f\n", (s20 - s0) / 20.0);
+  }
+
+ private:
+  struct Sample {
+    double sum = 0;
+    int count = 0;
+  };
+
+  double Lookup(const std::string& key) const {
+    if (auto m = medians_.find(key); m != medians_.end()) return m->second;
+    if (auto s = samples_.find(key); s != samples_.end() && s->second.count > 0) return s->second.sum / s->second.count;
+    return -1.0;
+  }
+  double Time(const char* family, int characters, int projectiles) const {
+    return Lookup(std::string(family) + "/characters:" + std::to_string(characters) +
+                  "/projectiles:" + std::to_string(projectiles));
+  }
+
+  std::map<std::string, double> medians_;
+  std::map<std::string, Sample> samples_;
+};
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  btAlignedAllocSetCustom(BulletAllocate, BulletFree);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  SummaryReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}
