@@ -25,7 +25,23 @@ void RagDollController::Awake() {
 
 void RagDollController::OnDestroy() { CancelPendingFreeze(); }
 
+void RagDollController::SetBonesActive(bool active) {
+  // Bones on the skin's own object would take the controller with them; a skin of that shape keeps them live.
+  const engine::GameObject* own = &gameObject();
+  for (const engine::Ref<engine::Rigidbody>& body : rigidbodies) {
+    if (engine::Rigidbody* b = body.TryGet(); b != nullptr && &b->gameObject() != own) b->gameObject().SetActive(active);
+  }
+  for (const engine::Ref<engine::Collider>& collider : colliders) {
+    if (engine::Collider* c = collider.TryGet(); c != nullptr && &c->gameObject() != own) {
+      c->gameObject().SetActive(active);
+    }
+  }
+}
+
 void RagDollController::HoldBones() {
+  // Held bones take no part in physics at all: their objects leave the world, while their transforms still follow
+  // the skin, until the ragdoll falls.
+  SetBonesActive(false);
   for (const engine::Ref<engine::Collider>& collider : colliders) {
     if (engine::Collider* c = collider.TryGet()) c->SetIsTrigger(true);
   }
@@ -55,6 +71,7 @@ void RagDollController::FreezeRagdoll() {
 
 void RagDollController::EnableRagdoll() {
   if (engine::Animator* animator = ragdollAnimator.TryGet()) animator->SetEnabled(false);
+  SetBonesActive(true);
   for (const engine::Ref<engine::Collider>& collider : colliders) {
     if (engine::Collider* c = collider.TryGet()) c->SetIsTrigger(false);
   }

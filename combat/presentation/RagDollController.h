@@ -16,8 +16,8 @@ namespace HalvernTools {
 class SequenceBuilder;
 }
 
-// Switches a skin's bones between animated (asleep: kinematic, colliders as triggers) and simulated, and freezes
-// them where they fell a while after a push.
+// Switches a skin's bones between animated (asleep: kinematic, colliders as triggers, their objects inactive) and
+// simulated, and freezes them where they fell a while after a push.
 class RagDollController : public engine::Behaviour {
   ENGINE_TYPE(RagDollController, "Tarnvale.Gameplay.RagDollController", engine::Behaviour)
 
@@ -58,6 +58,8 @@ class RagDollController : public engine::Behaviour {
   };
   // Bones kinematic, asleep and their colliders triggers: they no longer fall or stop shots.
   void HoldBones();
+  // The bones' objects (never this one) in or out of the world.
+  void SetBonesActive(bool active);
   void RestoreBindPose();
   void CancelPendingFreeze();
 
