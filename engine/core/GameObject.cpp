@@ -38,7 +38,9 @@ void GameObject::SetLayer(int layer) {
   if (layer < 0 || layer > 31) {
     throw std::out_of_range("A game object can only be in one layer. The layer needs to be in the range [0...31]");
   }
+  if (layer_ == layer) return;
   layer_ = layer;
+  transform_->NotifyWatchers();
 }
 
 Scene GameObject::scene() const {

@@ -17,8 +17,46 @@ Vector3 Divide(const Vector3& v, const Vector3& s) {
 }
 }  // namespace
 
+TransformWatcher::~TransformWatcher() { Watch(nullptr); }
+
+void TransformWatcher::Watch(Transform* transform) {
+  if (transform == watched_) return;
+  if (watched_ != nullptr) {
+    for (TransformWatcher** link = &watched_->watchers_; *link != nullptr; link = &(*link)->next_) {
+      if (*link == this) {
+        *link = next_;
+        break;
+      }
+    }
+  }
+  watched_ = transform;
+  next_ = nullptr;
+  if (transform != nullptr) {
+    next_ = transform->watchers_;
+    transform->watchers_ = this;
+  }
+}
+
 Transform::Transform() = default;
-Transform::~Transform() = default;
+
+Transform::~Transform() {
+  // The object's other components may outlive its transform by a moment; their watchers let go here.
+  for (TransformWatcher* w = watchers_; w != nullptr;) {
+    TransformWatcher* next = w->next_;
+    w->watched_ = nullptr;
+    w->next_ = nullptr;
+    w = next;
+  }
+}
+
+void Transform::NotifyWatchers() {
+  for (TransformWatcher* w = watchers_; w != nullptr;) {
+    // A watcher may stop watching while it is told.
+    TransformWatcher* next = w->next_;
+    w->TransformChanged();
+    w = next;
+  }
+}
 
 void Transform::SetParent(Ref<Transform> parent, bool keepWorldPose) {
   Transform* p = parent.IsNull() ? nullptr : parent.operator->();
@@ -98,6 +136,7 @@ void Transform::MarkDirty() {
   // A dirty transform's whole subtree is dirty already.
   if (dirty_) return;
   dirty_ = true;
+  if (watchers_ != nullptr) NotifyWatchers();
   for (const auto& child : children_) child->transform().MarkDirty();
 }
 

@@ -10,6 +10,32 @@
 
 namespace engine {
 
+class Transform;
+
+// Told when the world pose of the transform it watches may have changed, or its object's layer or active state
+// did. A transform tells its watchers once when its pose changes after it was last read, so a watcher reads the pose
+// when told to hear of the next change (a watcher that lets a change pass unread hears of the object again when it
+// changes layer or comes back into play).
+class TransformWatcher {
+ public:
+  TransformWatcher() = default;
+  TransformWatcher(const TransformWatcher&) = delete;
+  TransformWatcher& operator=(const TransformWatcher&) = delete;
+  virtual ~TransformWatcher();
+
+  // Null stops watching.
+  void Watch(Transform* transform);
+  Transform* watched() const { return watched_; }
+
+ protected:
+  virtual void TransformChanged() = 0;
+
+ private:
+  friend class Transform;
+  Transform* watched_ = nullptr;
+  TransformWatcher* next_ = nullptr;
+};
+
 // Pose and place in the hierarchy. Owns the child objects, in sibling order. World values are cached and
 // recomputed only after a change above them.
 class Transform final : public Component {
@@ -74,8 +100,10 @@ class Transform final : public Component {
   friend class detail::Lifecycle;
   friend class detail::World;
   friend class GameObject;
+  friend class TransformWatcher;
 
   void MarkDirty();
+  void NotifyWatchers();
   void UpdateCache() const;
 
   Transform* parent_ = nullptr;
@@ -88,6 +116,7 @@ class Transform final : public Component {
   mutable Vector3 worldPosition_;
   mutable Quaternion worldRotation_ = Quaternion::identity();
   mutable Vector3 worldScale_ = Vector3::one();
+  TransformWatcher* watchers_ = nullptr;
 };
 
 }  // namespace engine

@@ -54,6 +54,7 @@ void Lifecycle::RecomputeActive(GameObject& go, bool parentActive, std::vector<G
   const bool now = go.activeSelf_ && parentActive;
   if (now != go.activeInHierarchy_) {
     go.activeInHierarchy_ = now;
+    go.transform_->NotifyWatchers();
     (now ? on : off).push_back(&go);
   }
   for (const auto& child : go.transform_->children_) RecomputeActive(*child, now, on, off);
