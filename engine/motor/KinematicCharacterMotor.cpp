@@ -101,19 +101,19 @@ bool KinematicCharacterMotor::Sweep(const Vector3& position, const Vector3& dire
   const Vector3 mid = (s.a + s.b) * 0.5f;
   const Vector3 half = Abs(s.b - s.a) * 0.5f + Vector3(s.radius, s.radius, s.radius);
   bool found = false;
-  PhysicsWorld::Current().ForEachAlongSweep(mid, mid + direction * distance, half,
-                                            [&](const PhysicsWorld::Candidate& c) {
-                                              if (!IsObstacle(c.collider, c.layer, c.isTrigger, c.onDynamicBody)) return;
-                                              geom::Hit h;
-                                              if (!geom::CapsuleCast(*c.shape, s.a, s.b, s.radius, direction, distance, h))
-                                                return;
-                                              if (!found || h.distance < out.hit.distance ||
-                                                  (h.distance == out.hit.distance &&
-                                                   c.collider->GetInstanceID() < out.collider->GetInstanceID())) {
-                                                out = {c.collider, h, c.layer};
-                                                found = true;
-                                              }
-                                            });
+  PhysicsWorld::Current().ForEachAlongSweep(
+      mid, mid + direction * distance, half,
+      [&](const PhysicsWorld::Candidate& c) {
+        if (!IsObstacle(c.collider, c.layer, c.isTrigger, c.onDynamicBody)) return;
+        geom::Hit h;
+        if (!geom::CapsuleCast(*c.shape, s.a, s.b, s.radius, direction, distance, h)) return;
+        if (!found || h.distance < out.hit.distance ||
+            (h.distance == out.hit.distance && c.collider->GetInstanceID() < out.collider->GetInstanceID())) {
+          out = {c.collider, h, c.layer};
+          found = true;
+        }
+      },
+      *collidableLayers_, false);
   return found;
 }
 
@@ -127,7 +127,8 @@ void KinematicCharacterMotor::Depenetrate() {
         Vector3::Min(s.a, s.b) - Vector3(reach, reach, reach), Vector3::Max(s.a, s.b) + Vector3(reach, reach, reach),
         [&](const PhysicsWorld::Candidate& c) {
           if (IsObstacle(c.collider, c.layer, c.isTrigger, c.onDynamicBody)) near.emplace_back(c.collider, c.shape);
-        });
+        },
+        *collidableLayers_, false);
     bool pushed = false;
     for (const auto& [collider, shape] : near) {
       s = CapsuleAt(*position_, *rotation_);

@@ -56,20 +56,7 @@ Bounds Collider::bounds() const {
   }
   Vector3 mn;
   Vector3 mx;
-  if (s->geom.type == geom::ShapeType::Mesh && s->triangles) {
-    // The mesh's own box, carried into world space.
-    const Vector3 lo = s->triangles->LocalMin();
-    const Vector3 hi = s->triangles->LocalMax();
-    const Vector3 mid = (lo + hi) * 0.5f;
-    geom::Shape box;
-    box.type = geom::ShapeType::Box;
-    box.frame = s->geom.frame;
-    box.frame.origin = s->geom.frame.ToWorld(mid);
-    box.halfExtents = (hi - lo) * 0.5f;
-    box.Aabb(mn, mx);
-  } else {
-    s->geom.Aabb(mn, mx);
-  }
+  physics_detail::PhysicsWorldImpl::ColliderBox(*s, mn, mx);
   b.SetMinMax(mn, mx);
   return b;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -36,25 +37,26 @@ bool Nearer(const Found& a, const Found& b) {
   return a.h.distance < b.h.distance || (a.h.distance == b.h.distance && a.c->seq < b.c->seq);
 }
 
-std::vector<Found> RayHits(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
-                           QueryTriggerInteraction q) {
-  std::vector<Found> out;
-  if (Refuse(IsFinite(origin) && IsFinite(direction) && !std::isnan(maxDistance), "Raycast")) return out;
+// Calls `f` with every collider the ray hits, in no particular order.
+template<class F>
+void ForEachRayHit(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
+                   QueryTriggerInteraction q, F&& f) {
+  if (Refuse(IsFinite(origin) && IsFinite(direction) && !std::isnan(maxDistance), "Raycast")) return;
   const Vector3 d = direction.normalized();
-  if (d.sqrMagnitude() == 0.0f || maxDistance < 0.0f) return out;
+  if (d.sqrMagnitude() == 0.0f || maxDistance < 0.0f) return;
   PhysicsWorldImpl& w = PhysicsWorldImpl::Current();
   w.SyncPending();
   const float reach = w.RayReach(origin, d, 0.0f);
-  if (reach < 0.0f) return out;
+  if (reach < 0.0f) return;
   const float dist = std::min(maxDistance, reach);
   const bool triggers = w.HitTriggers(q);
-  w.ForEachAlongSweep(origin, origin + d * dist, Vector3::zero(), [&](const PhysicsWorld::Candidate& cand) {
-    const ColliderState* s = w.StateOf(*cand.collider);
-    if (!Accept(*s, layerMask, triggers)) return;
-    geom::Hit h;
-    if (geom::Raycast(*cand.shape, origin, d, dist, h)) out.push_back({s, h});
-  });
-  return out;
+  w.ForEachAlongSweep(origin, origin + d * dist, Vector3::zero(), static_cast<std::uint32_t>(layerMask), triggers,
+                      [&](const PhysicsWorld::Candidate& cand) {
+                        const ColliderState* s = w.StateOf(*cand.collider);
+                        if (!Accept(*s, layerMask, triggers)) return;
+                        geom::Hit h;
+                        if (geom::Raycast(*cand.shape, origin, d, dist, h)) f(Found{s, h});
+                      });
 }
 
 }  // namespace
@@ -82,7 +84,7 @@ bool Physics::GetIgnoreLayerCollision(int layer1, int layer2) {
   return !PhysicsWorldImpl::Current().LayersCollide(layer1, layer2);
 }
 
-void Physics::SyncTransforms() { PhysicsWorldImpl::Current().SyncColliders(true); }
+void Physics::SyncTransforms() { PhysicsWorldImpl::Current().SyncColliders(); }
 
 bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
                       QueryTriggerInteraction queryTriggerInteraction) {
@@ -92,9 +94,15 @@ bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float max
 
 bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hitInfo, float maxDistance,
                       int layerMask, QueryTriggerInteraction queryTriggerInteraction) {
-  const std::vector<Found> hits = RayHits(origin, direction, maxDistance, layerMask, queryTriggerInteraction);
-  if (hits.empty()) return false;
-  const Found& best = *std::min_element(hits.begin(), hits.end(), Nearer);
+  bool found = false;
+  Found best{nullptr, {}};
+  ForEachRayHit(origin, direction, maxDistance, layerMask, queryTriggerInteraction, [&](const Found& f) {
+    if (!found || Nearer(f, best)) {
+      best = f;
+      found = true;
+    }
+  });
+  if (!found) return false;
   hitInfo = PhysicsWorldImpl::Current().MakeHit(*best.c, best.h);
   return true;
 }
@@ -106,7 +114,9 @@ bool Physics::Raycast(const Ray& ray, RaycastHit& hitInfo, float maxDistance, in
 
 std::vector<RaycastHit> Physics::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
                                             int layerMask, QueryTriggerInteraction queryTriggerInteraction) {
-  std::vector<Found> hits = RayHits(origin, direction, maxDistance, layerMask, queryTriggerInteraction);
+  std::vector<Found> hits;
+  ForEachRayHit(origin, direction, maxDistance, layerMask, queryTriggerInteraction,
+                [&](const Found& f) { hits.push_back(f); });
   std::sort(hits.begin(), hits.end(), Nearer);
   std::vector<RaycastHit> out;
   out.reserve(hits.size());
@@ -138,7 +148,7 @@ bool Physics::SphereCast(const Vector3& origin, float radius, const Vector3& dir
   bool found = false;
   Found best{nullptr, {}};
   w.ForEachAlongSweep(origin, origin + d * dist, Vector3(radius, radius, radius),
-                      [&](const PhysicsWorld::Candidate& cand) {
+                      static_cast<std::uint32_t>(layerMask), triggers, [&](const PhysicsWorld::Candidate& cand) {
                         const ColliderState* s = w.StateOf(*cand.collider);
                         if (!Accept(*s, layerMask, triggers)) return;
                         // What the sphere already overlaps where it starts is not in its way; what it only
@@ -171,7 +181,7 @@ bool Physics::CheckBox(const Vector3& center, const Vector3& halfExtents, const 
   box.Aabb(mn, mx);
   const bool triggers = w.HitTriggers(queryTriggerInteraction);
   bool hit = false;
-  w.ForEachInBox(mn, mx, [&](const PhysicsWorld::Candidate& cand) {
+  w.ForEachInBox(mn, mx, static_cast<std::uint32_t>(layerMask), triggers, [&](const PhysicsWorld::Candidate& cand) {
     if (hit || !Accept(*w.StateOf(*cand.collider), layerMask, triggers)) return;
     hit = geom::OverlapsBox(*cand.shape, box.frame, box.halfExtents);
   });
@@ -186,7 +196,8 @@ bool Physics::CheckSphere(const Vector3& position, float radius, int layerMask,
   const float r = std::fabs(radius);
   const bool triggers = w.HitTriggers(queryTriggerInteraction);
   bool hit = false;
-  w.ForEachInBox(position - Vector3(r, r, r), position + Vector3(r, r, r), [&](const PhysicsWorld::Candidate& cand) {
+  w.ForEachInBox(position - Vector3(r, r, r), position + Vector3(r, r, r), static_cast<std::uint32_t>(layerMask),
+                 triggers, [&](const PhysicsWorld::Candidate& cand) {
     if (hit || !Accept(*w.StateOf(*cand.collider), layerMask, triggers)) return;
     hit = geom::OverlapsSphere(*cand.shape, position, r);
   });
@@ -202,7 +213,8 @@ std::vector<Ref<Collider>> Physics::OverlapSphere(const Vector3& position, float
   const float r = std::fabs(radius);
   const bool triggers = w.HitTriggers(queryTriggerInteraction);
   std::vector<const ColliderState*> found;
-  w.ForEachInBox(position - Vector3(r, r, r), position + Vector3(r, r, r), [&](const PhysicsWorld::Candidate& cand) {
+  w.ForEachInBox(position - Vector3(r, r, r), position + Vector3(r, r, r), static_cast<std::uint32_t>(layerMask),
+                 triggers, [&](const PhysicsWorld::Candidate& cand) {
     const ColliderState* s = w.StateOf(*cand.collider);
     if (Accept(*s, layerMask, triggers) && geom::OverlapsSphere(*cand.shape, position, r)) found.push_back(s);
   });

@@ -15,9 +15,9 @@ PerContext<PhysicsWorld> gWorld;
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<physics_detail::PhysicsWorldImpl>(Context::Current())) {
   FrameHooks& hooks = impl_->ctx.Hooks();
   // What moved since the last frame is seen by this frame's queries.
-  hooks.Add(FramePhase::Input, "physics.frame", [this] { impl_->SyncColliders(true); });
+  hooks.Add(FramePhase::Input, "physics.frame", [this] { impl_->SyncColliders(); });
   // Motors sweep against colliders where their transforms put them.
-  hooks.Add(FramePhase::FixedMotors, "physics.sync", [this] { impl_->SyncColliders(true); }, -100);
+  hooks.Add(FramePhase::FixedMotors, "physics.sync", [this] { impl_->SyncColliders(); }, -100);
   hooks.Add(FramePhase::FixedSimulate, "physics.simulate", [this] { impl_->Simulate(Time::fixedDeltaTime()); });
   hooks.Add(FramePhase::FixedTriggers, "physics.triggers", [this] { impl_->UpdateTriggers(); });
 }
@@ -32,20 +32,21 @@ PhysicsWorld::~PhysicsWorld() {
 
 PhysicsWorld& PhysicsWorld::Current() { return gWorld.Get(); }
 
-void PhysicsWorld::ForEachInBox(const Vector3& min, const Vector3& max, const Visit& visit) {
-  impl_->ForEachInBox(min, max, visit);
+void PhysicsWorld::ForEachInBox(const Vector3& min, const Vector3& max, Visit visit, std::uint32_t layers,
+                                bool triggers) {
+  impl_->ForEachInBox(min, max, layers, triggers, visit);
 }
 
-void PhysicsWorld::ForEachAlongSweep(const Vector3& from, const Vector3& to, const Vector3& halfExtents,
-                                     const Visit& visit) {
-  impl_->ForEachAlongSweep(from, to, halfExtents, visit);
+void PhysicsWorld::ForEachAlongSweep(const Vector3& from, const Vector3& to, const Vector3& halfExtents, Visit visit,
+                                     std::uint32_t layers, bool triggers) {
+  impl_->ForEachAlongSweep(from, to, halfExtents, layers, triggers, visit);
 }
 
 void PhysicsWorld::SyncCollider(Collider& collider) {
   if (auto* s = impl_->StateOf(collider)) impl_->SyncOne(*s, false);
 }
 
-void PhysicsWorld::SyncTransforms() { impl_->SyncColliders(true); }
+void PhysicsWorld::SyncTransforms() { impl_->SyncColliders(); }
 void PhysicsWorld::Simulate(float dt) { impl_->Simulate(dt); }
 void PhysicsWorld::UpdateTriggers() { impl_->UpdateTriggers(); }
 

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <functional>
+#include <cstdint>
 #include <memory>
 
+#include "engine/core/FunctionRef.h"
 #include "engine/math/Vector3.h"
 #include "engine/physics/Geometry.h"
 
@@ -35,11 +36,15 @@ class PhysicsWorld {
     bool isTrigger = false;
     bool onDynamicBody = false;  // moved by the simulation, not by its transform
   };
-  using Visit = std::function<void(const Candidate&)>;
+  using Visit = FunctionRef<void(const Candidate&)>;
 
-  // Colliders in the world whose boxes meet the box, or the box swept from `from` to `to`.
-  void ForEachInBox(const Vector3& min, const Vector3& max, const Visit& visit);
-  void ForEachAlongSweep(const Vector3& from, const Vector3& to, const Vector3& halfExtents, const Visit& visit);
+  // Colliders in the world whose boxes meet the box, or the box swept from `from` to `to`: those on the layers of
+  // `layers`, triggers among them only when asked. Layer by layer, in an order that depends only on what the world
+  // holds.
+  void ForEachInBox(const Vector3& min, const Vector3& max, Visit visit, std::uint32_t layers = ~0u,
+                    bool triggers = true);
+  void ForEachAlongSweep(const Vector3& from, const Vector3& to, const Vector3& halfExtents, Visit visit,
+                         std::uint32_t layers = ~0u, bool triggers = true);
   // After an owner has written its object's transform, so that later queries in the same step see it.
   void SyncCollider(Collider& collider);
 

@@ -50,41 +50,37 @@ struct TriangleVisitor final : btTriangleCallback {
   const geom::TriangleSource::Visit& visit;
 };
 
-struct BoxVisitor final : btBroadphaseAabbCallback {
-  explicit BoxVisitor(std::vector<ColliderState*>& o) : out(o) {}
-  bool process(const btBroadphaseProxy* proxy) override {
-    const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (obj->getUserIndex() == kColliderObject) out.push_back(static_cast<ColliderState*>(obj->getUserPointer()));
-    return true;
-  }
-  std::vector<ColliderState*>& out;
-};
-
-struct RayVisitor final : btBroadphaseRayCallback {
-  RayVisitor(std::vector<ColliderState*>& o, const btVector3& from, const btVector3& to) : out(o) {
-    btVector3 dir = to - from;
-    const btScalar len = dir.length();
-    dir /= len;
-    for (int i = 0; i < 3; ++i) {
-      m_rayDirectionInverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
-      m_signs[i] = m_rayDirectionInverse[i] < 0.0 ? 1u : 0u;
-    }
-    m_lambda_max = len;
-  }
-  bool process(const btBroadphaseProxy* proxy) override {
-    const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (obj->getUserIndex() == kColliderObject) out.push_back(static_cast<ColliderState*>(obj->getUserPointer()));
-    return true;
-  }
-  std::vector<ColliderState*>& out;
-};
-
 template<class T>
 void EraseValue(std::vector<T*>& v, T* value) {
   v.erase(std::remove(v.begin(), v.end(), value), v.end());
 }
 
 }  // namespace
+
+// A candidate list for one query; a visit that asks a query of its own gets the next list.
+class Scratch {
+ public:
+  explicit Scratch(PhysicsWorldImpl& world) : world_(world) {
+    auto& lists = world.scratch_;
+    if (lists.size() <= static_cast<std::size_t>(world.scratchDepth_)) {
+      lists.push_back(std::make_unique<std::vector<ColliderState*>>());
+    }
+    list = lists[static_cast<std::size_t>(world.scratchDepth_++)].get();
+    list->clear();
+  }
+  ~Scratch() { --world_.scratchDepth_; }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+
+  std::vector<ColliderState*>* list;
+
+ private:
+  PhysicsWorldImpl& world_;
+};
+
+void ColliderState::TransformChanged() {
+  if (world != nullptr) world->ColliderMoved(*this);
+}
 
 // ---------------------------------------------------------------- mesh triangles
 
@@ -196,9 +192,12 @@ PhysicsWorldImpl::~PhysicsWorldImpl() {
     b->world = nullptr;
   }
   for (ColliderState* c : colliders_) {
-    if (c->inWorld) world_->removeCollisionObject(&c->object);
+    if (c->inSim) world_->removeCollisionObject(&c->object);
+    c->inSim = false;
     c->inWorld = false;
+    c->leaf = nullptr;
     c->world = nullptr;
+    c->Watch(nullptr);
   }
 }
 
@@ -221,6 +220,7 @@ void PhysicsWorldImpl::SetIgnoreLayerCollision(int a, int b, bool ignore) {
     ignore_[b] &= ~(1u << a);
   }
   if (was == ignore) return;
+  recheckTriggers_ = true;
   // Pairs already made follow the old rule; bring every body back in under the new one.
   for (BodyState* b2 : bodies_) {
     if (b2->inWorld) RebuildBody(*b2);
@@ -248,6 +248,11 @@ void PhysicsWorldImpl::Unregister(Collider& c) {
   DropTriggerPairs(*s);
   EraseValue(colliders_, s);
   EraseValue(pending_, s);
+  EraseValue(changed_, s);
+  EraseValue(draining_, s);
+  EraseValue(triggerDirty_, s);
+  EraseValue(suppressed_, s);
+  s->Watch(nullptr);
   s->world = nullptr;
 }
 
@@ -263,9 +268,14 @@ void PhysicsWorldImpl::Register(Rigidbody& r) {
 void PhysicsWorldImpl::Unregister(Rigidbody& r) {
   BodyState* b = r.state_->get();
   if (b == nullptr) return;
+  const std::vector<ColliderState*> carried = b->colliders;
   if (b->inWorld) DeactivateBody(*b, false);
   EraseValue(bodies_, b);
   b->world = nullptr;
+  // What the body carried stands on its own now.
+  for (ColliderState* c : carried) {
+    if (c->inWorld && c->owner->IsAlive()) RefreshSim(*c);
+  }
 }
 
 void PhysicsWorldImpl::Register(CharacterJoint& j) {
@@ -367,51 +377,103 @@ void PhysicsWorldImpl::BuildShape(ColliderState& c) {
   c.shapeDirty = false;
 }
 
-void PhysicsWorldImpl::AddColliderObject(ColliderState& c) {
+void PhysicsWorldImpl::ColliderBox(const ColliderState& c, Vector3& min, Vector3& max) {
+  if (c.geom.type == geom::ShapeType::Mesh && c.triangles) {
+    // The mesh's own box, carried into world space.
+    const Vector3 lo = c.triangles->LocalMin();
+    const Vector3 hi = c.triangles->LocalMax();
+    geom::Shape box;
+    box.type = geom::ShapeType::Box;
+    box.frame = c.geom.frame;
+    box.frame.origin = c.geom.frame.ToWorld((lo + hi) * 0.5f);
+    box.halfExtents = (hi - lo) * 0.5f;
+    box.Aabb(min, max);
+    return;
+  }
+  c.geom.Aabb(min, max);
+}
+
+void PhysicsWorldImpl::Enter(ColliderState& c) {
+  index_.Insert(c);
+  c.inWorld = true;
+  if (BelongsInSim(c)) AddSimObject(c);
+  MarkTriggerDirty(c);
+}
+
+void PhysicsWorldImpl::Leave(ColliderState& c) {
+  if (c.inSim) RemoveSimObject(c);
+  if (c.inWorld) index_.Remove(c);
+  c.inWorld = false;
+}
+
+bool PhysicsWorldImpl::BelongsInSim(const ColliderState& c) const {
+  if (!c.inWorld || c.trigger || c.body != nullptr || c.object.getCollisionShape() == nullptr) return false;
+  // A body on the object carries the collider, from the step it comes in on.
+  const Ref<Rigidbody> r = c.owner->gameObject().GetComponent<Rigidbody>();
+  BodyState* b = r ? r->state_->get() : nullptr;
+  return b == nullptr || b->world != this || !BodyIsLive(*b);
+}
+
+void PhysicsWorldImpl::RefreshSim(ColliderState& c) {
+  const bool want = BelongsInSim(c);
+  if (want && !c.inSim) {
+    AddSimObject(c);
+  } else if (!want && c.inSim) {
+    RemoveSimObject(c);
+  }
+}
+
+void PhysicsWorldImpl::AddSimObject(ColliderState& c) {
   c.object.setWorldTransform(PoseOf(c.geom.frame.origin, c.rotation));
-  c.object.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
-                             (c.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+  c.object.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
   c.object.setFriction(kFriction);
   c.object.setRestitution(0.0f);
   world_->addCollisionObject(&c.object, btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter);
-  // Boxes in the broadphase carry the contact margin, so that shapes touching a query's ends are candidates.
   world_->updateSingleAabb(&c.object);
   // Static: the simulation only looks at it when a body touches it.
   c.object.forceActivationState(ISLAND_SLEEPING);
-  c.inWorld = true;
+  c.inSim = true;
 }
 
-void PhysicsWorldImpl::RemoveColliderObject(ColliderState& c) {
-  if (!c.inWorld) return;
+void PhysicsWorldImpl::RemoveSimObject(ColliderState& c) {
   world_->removeCollisionObject(&c.object);
-  c.inWorld = false;
+  c.inSim = false;
 }
 
 void PhysicsWorldImpl::Deactivate(ColliderState& c) {
   DropTriggerPairs(c);
   BodyState* b = c.body;
   if (b != nullptr) DeactivateBody(*b, true);
-  RemoveColliderObject(c);
+  Leave(c);
   // The body comes back at the next step without this collider.
 }
 
+void PhysicsWorldImpl::MarkTriggerDirty(ColliderState& c) {
+  if (c.triggerDirty) return;
+  c.triggerDirty = true;
+  triggerDirty_.push_back(&c);
+}
+
 void PhysicsWorldImpl::DropTriggerPairs(const ColliderState& c) {
-  for (auto it = pairs_.begin(); it != pairs_.end();) {
-    if (it->second.a == &c || it->second.b == &c) {
-      it = pairs_.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  std::erase_if(pairs_, [&](const Pair& p) { return p.a == &c || p.b == &c; });
+}
+
+void PhysicsWorldImpl::ColliderMoved(ColliderState& c) {
+  if (c.queued) return;
+  c.queued = true;
+  changed_.push_back(&c);
 }
 
 void PhysicsWorldImpl::SyncOne(ColliderState& c, bool full) {
   Collider& col = *c.owner;
+  c.queued = false;
   if (!IsLive(col, c)) {
     if (c.inWorld) Deactivate(c);
     return;
   }
   Transform& t = col.transform();
+  // From here on its transform says when it moves, or its object changes layer or goes out of play.
+  if (c.watched() == nullptr) c.Watch(&t);
   Vector3 p = t.position();
   Quaternion q = t.rotation();
   if (!IsFinite(p) || !IsFinite(q)) {
@@ -438,7 +500,7 @@ void PhysicsWorldImpl::SyncOne(ColliderState& c, bool full) {
     c.hasPose = true;
     BuildShape(c);
     if (c.object.getCollisionShape() == nullptr) return;
-    AddColliderObject(c);
+    Enter(c);
     // A body on this object takes the new collider at its next rebuild.
     for (BodyState* b : bodies_) {
       if (b->inWorld && &b->owner->gameObject() == &col.gameObject()) {
@@ -455,7 +517,7 @@ void PhysicsWorldImpl::SyncOne(ColliderState& c, bool full) {
   if (rebuild || refilter) {
     BodyState* b = c.body;
     if (b != nullptr) DeactivateBody(*b, true);
-    RemoveColliderObject(c);
+    Leave(c);
     c.position = p;
     c.rotation = q;
     c.scale = s;
@@ -467,7 +529,7 @@ void PhysicsWorldImpl::SyncOne(ColliderState& c, bool full) {
       c.geom = ComputeShape(c.desc, p, q, s, c.triangles.get(), &c.scaledCenter);
     }
     if (c.object.getCollisionShape() == nullptr) return;
-    AddColliderObject(c);
+    Enter(c);
     if (b != nullptr) ActivateBody(*b);
     return;
   }
@@ -475,8 +537,12 @@ void PhysicsWorldImpl::SyncOne(ColliderState& c, bool full) {
     c.position = p;
     c.rotation = q;
     c.geom = ComputeShape(c.desc, p, q, s, c.triangles.get(), &c.scaledCenter);
-    c.object.setWorldTransform(PoseOf(c.geom.frame.origin, q));
-    world_->updateSingleAabb(&c.object);
+    index_.Move(c);
+    if (c.inSim) {
+      c.object.setWorldTransform(PoseOf(c.geom.frame.origin, q));
+      world_->updateSingleAabb(&c.object);
+    }
+    MarkTriggerDirty(c);
   }
 }
 
@@ -487,9 +553,17 @@ void PhysicsWorldImpl::SyncPending() {
   for (ColliderState* c : todo) SyncOne(*c, true);
 }
 
-void PhysicsWorldImpl::SyncColliders(bool full) {
-  // Index loop: a rebuild never adds or removes colliders, but stay safe against it.
-  for (std::size_t i = 0; i < colliders_.size(); ++i) SyncOne(*colliders_[i], full);
+void PhysicsWorldImpl::SyncColliders() {
+  SyncPending();
+  // A sync may move a transform back (a refused pose) and so tell it again: look until nothing is left.
+  while (!changed_.empty()) {
+    draining_.swap(changed_);
+    for (std::size_t i = 0; i < draining_.size(); ++i) {
+      ColliderState* c = draining_[i];
+      if (c->queued) SyncOne(*c, true);
+    }
+    draining_.clear();
+  }
 }
 
 void PhysicsWorldImpl::ColliderFlagsChanged(Collider& c, bool triggerSwitched) {
@@ -498,6 +572,7 @@ void PhysicsWorldImpl::ColliderFlagsChanged(Collider& c, bool triggerSwitched) {
   // Only a switch of a collider already in the world changes overlaps; a flag set before that is just set-up.
   if (triggerSwitched && s->inWorld) {
     DropTriggerPairs(*s);
+    if (!s->suppressTriggers) suppressed_.push_back(s);
     s->suppressTriggers = true;
   }
   if (s->inWorld || c.enabled_) SyncOne(*s, false);
@@ -587,6 +662,8 @@ void PhysicsWorldImpl::ActivateBody(BodyState& b) {
     if (c->inWorld && &c->owner->gameObject() == &r.gameObject()) {
       c->body = &b;
       b.colliders.push_back(c);
+      // The body carries it in the simulation from now on.
+      if (c->inSim) RemoveSimObject(*c);
     }
   }
   BuildBodyShape(b);
@@ -701,7 +778,14 @@ void PhysicsWorldImpl::SyncBodies() {
   for (std::size_t i = 0; i < bodies_.size(); ++i) {
     BodyState& b = *bodies_[i];
     if (!BodyIsLive(b)) {
-      if (b.inWorld) DeactivateBody(b, false);
+      if (b.inWorld) {
+        const std::vector<ColliderState*> carried = b.colliders;
+        DeactivateBody(b, false);
+        // A destroyed body leaves its colliders standing on their own.
+        for (ColliderState* c : carried) {
+          if (c->inWorld) RefreshSim(*c);
+        }
+      }
       continue;
     }
     if (!b.inWorld) ActivateBody(b);
@@ -865,7 +949,7 @@ void PhysicsWorldImpl::Simulate(float dt) {
       if (b->inWorld) ApplyBodySettings(*b);
     }
   }
-  SyncColliders(true);
+  SyncColliders();
   SyncBodies();
   SyncJoints();
   world_->stepSimulation(dt, 0, dt);
@@ -873,68 +957,106 @@ void PhysicsWorldImpl::Simulate(float dt) {
 }
 
 void PhysicsWorldImpl::UpdateTriggers() {
-  SyncColliders(true);
-  std::map<std::pair<std::uint64_t, std::uint64_t>, Pair> now;
-  std::vector<ColliderState*> candidates;
-  for (ColliderState* t : colliders_) {
-    if (!t->inWorld || !t->trigger) continue;
-    btVector3 mn;
-    btVector3 mx;
-    t->object.getCollisionShape()->getAabb(t->object.getWorldTransform(), mn, mx);
-    candidates.clear();
-    BoxVisitor visitor(candidates);
-    broadphase_->aabbTest(mn, mx, visitor);
-    for (ColliderState* o : candidates) {
-      if (o == t || !o->inWorld) continue;
-      if (&o->owner->gameObject() == &t->owner->gameObject()) continue;
-      if (!LayersCollide(t->layer, o->layer)) continue;
-      const std::pair<std::uint64_t, std::uint64_t> key = std::minmax(t->seq, o->seq);
-      if (now.count(key) != 0) continue;
-      if (!geom::Overlaps(t->geom, o->geom)) continue;
-      auto before = pairs_.find(key);
-      const bool suppressed = t->suppressTriggers || o->suppressTriggers ||
-                              (before != pairs_.end() && before->second.suppressed);
-      now.emplace(key, Pair{t, o, suppressed});
+  SyncColliders();
+  if (recheckTriggers_) {
+    recheckTriggers_ = false;
+    for (ColliderState* c : colliders_) {
+      if (c->inWorld) MarkTriggerDirty(*c);
     }
   }
-  struct Notice {
-    Ref<Collider> a;
-    Ref<Collider> b;
-    bool enter;
-  };
-  std::vector<Notice> notices;
-  for (const auto& [key, pair] : pairs_) {
-    if (pair.suppressed || now.count(key) != 0) continue;
-    notices.push_back({Ref<Collider>(pair.a->owner), Ref<Collider>(pair.b->owner), false});
-  }
-  for (const auto& [key, pair] : now) {
-    if (pair.suppressed || pairs_.count(key) != 0) continue;
-    notices.push_back({Ref<Collider>(pair.a->owner), Ref<Collider>(pair.b->owner), true});
-  }
-  for (ColliderState* c : colliders_) c->suppressTriggers = false;
-  pairs_ = std::move(now);
-  for (const Notice& n : notices) {
+  const std::size_t start = notices_.size();
+  FindTriggerPairs();
+  for (ColliderState* c : suppressed_) c->suppressTriggers = false;
+  suppressed_.clear();
+  // A notice may step the triggers again: what that finds waits behind the notices already found.
+  if (sendingNotices_) return;
+  sendingNotices_ = true;
+  for (std::size_t i = start; i < notices_.size(); ++i) {
+    const Ref<Collider> first = notices_[i].a;
+    const Ref<Collider> second = notices_[i].b;
+    const bool enter = notices_[i].enter;
     // An earlier notice may have destroyed or disabled either side: then nothing more is sent for the pair.
-    Collider* a = n.a.TryGet();
-    Collider* b = n.b.TryGet();
+    Collider* a = first.TryGet();
+    Collider* b = second.TryGet();
     if (a == nullptr || b == nullptr) continue;
-    if (n.enter) {
-      a->gameObject().SendTriggerEnter(n.b);
-      if (n.a && n.b) b->gameObject().SendTriggerEnter(n.a);
+    if (enter) {
+      a->gameObject().SendTriggerEnter(second);
+      if (first && second) b->gameObject().SendTriggerEnter(first);
     } else {
-      a->gameObject().SendTriggerExit(n.b);
-      if (n.a && n.b) b->gameObject().SendTriggerExit(n.a);
+      a->gameObject().SendTriggerExit(second);
+      if (first && second) b->gameObject().SendTriggerExit(first);
     }
   }
+  notices_.clear();
+  sendingNotices_ = false;
+}
+
+void PhysicsWorldImpl::FindTriggerPairs() {
+  auto sideOf = [](const ColliderState* x) { return x->inWorld && x->owner->IsAlive(); };
+  // Pairs with a side that changed: kept while they still overlap, an exit once they stop. A side that left the world
+  // or died ends its pairs without a word.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < pairs_.size(); ++i) {
+    const Pair& p = pairs_[i];
+    bool stays = true;
+    if (p.a->triggerDirty || p.b->triggerDirty) {
+      if (!sideOf(p.a) || !sideOf(p.b)) continue;
+      stays = LayersCollide(p.a->layer, p.b->layer) && geom::Overlaps(p.a->geom, p.b->geom);
+    }
+    if (stays) {
+      pairs_[kept++] = p;
+    } else if (!p.suppressed) {
+      notices_.push_back({p.lo, p.hi, Ref<Collider>(p.a->owner), Ref<Collider>(p.b->owner), false});
+    }
+  }
+  pairs_.resize(kept);
+
+  // New pairs, looked for around each collider that changed: a trigger meets anything, a solid collider triggers.
+  const std::size_t entersFrom = notices_.size();
+  for (std::size_t i = 0; i < triggerDirty_.size(); ++i) {
+    ColliderState* x = triggerDirty_[i];
+    if (!sideOf(x)) continue;
+    const std::uint32_t partners = ~ignore_[x->layer];
+    const std::uint64_t trees = ColliderIndex::TreesOf(partners, x->trigger, true);
+    if (!index_.Any(trees)) continue;
+    Vector3 mn;
+    Vector3 mx;
+    ColliderBox(*x, mn, mx);
+    Scratch scratch(*this);
+    index_.CollectInBox(mn, mx, trees, *scratch.list);
+    for (ColliderState* o : *scratch.list) {
+      if (o == x || !sideOf(o)) continue;
+      if (&o->owner->gameObject() == &x->owner->gameObject()) continue;
+      const std::uint64_t lo = std::min(x->seq, o->seq);
+      const std::uint64_t hi = std::max(x->seq, o->seq);
+      auto at = std::lower_bound(pairs_.begin(), pairs_.end(), std::make_pair(lo, hi),
+                                 [](const Pair& p, const std::pair<std::uint64_t, std::uint64_t>& key) {
+                                   return p.lo < key.first || (p.lo == key.first && p.hi < key.second);
+                                 });
+      if (at != pairs_.end() && at->lo == lo && at->hi == hi) continue;
+      if (!geom::Overlaps(x->geom, o->geom)) continue;
+      // The trigger first; of two triggers, the older.
+      ColliderState* a = x;
+      ColliderState* b = o;
+      if (!a->trigger || (b->trigger && b->seq < a->seq)) std::swap(a, b);
+      const bool suppressed = x->suppressTriggers || o->suppressTriggers;
+      pairs_.insert(at, Pair{lo, hi, a, b, suppressed});
+      if (!suppressed) notices_.push_back({lo, hi, Ref<Collider>(a->owner), Ref<Collider>(b->owner), true});
+    }
+  }
+  std::sort(notices_.begin() + static_cast<std::ptrdiff_t>(entersFrom), notices_.end(),
+            [](const Notice& l, const Notice& r) { return l.lo < r.lo || (l.lo == r.lo && l.hi < r.hi); });
+  for (ColliderState* c : triggerDirty_) c->triggerDirty = false;
+  triggerDirty_.clear();
 }
 
 // ---------------------------------------------------------------- candidates
 
-void PhysicsWorldImpl::ForEachInBox(const Vector3& min, const Vector3& max, const PhysicsWorld::Visit& visit) {
-  std::vector<ColliderState*> found;
-  BoxVisitor cb(found);
-  broadphase_->aabbTest(ToBt(min), ToBt(max), cb);
-  for (ColliderState* c : found) {
+void PhysicsWorldImpl::ForEachInBox(const Vector3& min, const Vector3& max, std::uint32_t layers, bool triggers,
+                                    PhysicsWorld::Visit visit) {
+  Scratch scratch(*this);
+  index_.CollectInBox(min, max, ColliderIndex::TreesOf(layers, true, triggers), *scratch.list);
+  for (ColliderState* c : *scratch.list) {
     // A destroyed collider may wait for its memory to go; it is out of every query already.
     if (!c->inWorld || !c->owner->IsAlive()) continue;
     visit({c->owner, &c->geom, c->layer, c->trigger, c->body != nullptr && !c->body->owner->isKinematic_});
@@ -942,16 +1064,15 @@ void PhysicsWorldImpl::ForEachInBox(const Vector3& min, const Vector3& max, cons
 }
 
 void PhysicsWorldImpl::ForEachAlongSweep(const Vector3& from, const Vector3& to, const Vector3& halfExtents,
-                                         const PhysicsWorld::Visit& visit) {
+                                         std::uint32_t layers, bool triggers, PhysicsWorld::Visit visit) {
   if ((to - from).sqrMagnitude() < 1e-12f) {
-    ForEachInBox(Vector3::Min(from, to) - halfExtents, Vector3::Max(from, to) + halfExtents, visit);
+    ForEachInBox(Vector3::Min(from, to) - halfExtents, Vector3::Max(from, to) + halfExtents, layers, triggers, visit);
     return;
   }
-  std::vector<ColliderState*> found;
-  RayVisitor cb(found, ToBt(from), ToBt(to));
+  Scratch scratch(*this);
   const Vector3 reach = halfExtents + Vector3(kCandidateSlack, kCandidateSlack, kCandidateSlack);
-  broadphase_->rayTest(ToBt(from), ToBt(to), cb, ToBt(-reach), ToBt(reach));
-  for (ColliderState* c : found) {
+  index_.CollectAlongSweep(from, to, reach, ColliderIndex::TreesOf(layers, true, triggers), *scratch.list);
+  for (ColliderState* c : *scratch.list) {
     // A destroyed collider may wait for its memory to go; it is out of every query already.
     if (!c->inWorld || !c->owner->IsAlive()) continue;
     visit({c->owner, &c->geom, c->layer, c->trigger, c->body != nullptr && !c->body->owner->isKinematic_});
@@ -959,20 +1080,12 @@ void PhysicsWorldImpl::ForEachAlongSweep(const Vector3& from, const Vector3& to,
 }
 
 float PhysicsWorldImpl::RayReach(const Vector3& origin, const Vector3& dir, float inflate) const {
-  bool any = false;
-  for (const ColliderState* c : colliders_) {
-    if (c->inWorld) {
-      any = true;
-      break;
-    }
-  }
-  if (!any) return -1.0f;
-  btVector3 bmin;
-  btVector3 bmax;
-  broadphase_->getBroadphaseAabb(bmin, bmax);
+  Vector3 bmin;
+  Vector3 bmax;
+  if (!index_.Bounds(bmin, bmax)) return -1.0f;
   const Vector3 pad(inflate + 1.0f, inflate + 1.0f, inflate + 1.0f);
-  const Vector3 lo = FromBt(bmin) - pad;
-  const Vector3 hi = FromBt(bmax) + pad;
+  const Vector3 lo = bmin - pad;
+  const Vector3 hi = bmax + pad;
   float tmin = 0.0f;
   float tmax = std::numeric_limits<float>::infinity();
   for (int i = 0; i < 3; ++i) {

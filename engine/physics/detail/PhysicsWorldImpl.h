@@ -7,18 +7,19 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/core/Transform.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Geometry.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RaycastHit.h"
+#include "engine/physics/detail/ColliderIndex.h"
 
 namespace engine {
 class Context;
@@ -41,6 +42,7 @@ enum ObjectKind : int { kColliderObject = 1, kBodyObject = 2 };
 
 struct BodyState;
 struct JointState;
+class Scratch;
 
 // A static triangle mesh with its bounding volume tree, scale baked in.
 class MeshTriangles final : public geom::TriangleSource {
@@ -62,12 +64,15 @@ class MeshTriangles final : public geom::TriangleSource {
   Vector3 max_;
 };
 
-struct ColliderState {
+struct ColliderState final : TransformWatcher {
   Collider* owner = nullptr;
   PhysicsWorldImpl* world = nullptr;
   std::uint64_t seq = 0;
 
-  bool inWorld = false;
+  bool inWorld = false;  // in the index: found by queries, motors and triggers
+  bool inSim = false;    // its object stands in the simulation: solid, with no body of its own to carry it
+  bool queued = false;   // its transform changed since the world last looked
+  bool triggerDirty = false;  // placed, moved or changed since the last trigger pass
   bool templateKnown = false;
   bool isTemplate = false;
   bool shapeDirty = true;
@@ -88,6 +93,11 @@ struct ColliderState {
   bool trigger = false;
 
   BodyState* body = nullptr;  // the body on the same object, while both are in the world
+  btDbvtNode* leaf = nullptr;
+  int tree = -1;
+
+ protected:
+  void TransformChanged() override;
 };
 
 struct BodyState {
@@ -181,10 +191,12 @@ class PhysicsWorldImpl {
   void BodyKinematicChanged(Rigidbody& r);
 
   // --- steps
-  void SyncColliders(bool full);
+  // Brings every collider made, moved or changed since the last sync to its transform.
+  void SyncColliders();
   // Brings colliders made since the last sync into the world (queries call it; moves wait for a sync).
   void SyncPending();
   void SyncOne(ColliderState& c, bool full);
+  void ColliderMoved(ColliderState& c);
   void Simulate(float dt);
   void UpdateTriggers();
 
@@ -192,9 +204,11 @@ class PhysicsWorldImpl {
   bool HitTriggers(QueryTriggerInteraction q) const {
     return q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && queriesHitTriggers);
   }
-  void ForEachInBox(const Vector3& min, const Vector3& max, const PhysicsWorld::Visit& visit);
-  void ForEachAlongSweep(const Vector3& from, const Vector3& to, const Vector3& halfExtents,
-                         const PhysicsWorld::Visit& visit);
+  // Candidates on the layers of `layers`, triggers only when `triggers`.
+  void ForEachInBox(const Vector3& min, const Vector3& max, std::uint32_t layers, bool triggers,
+                    PhysicsWorld::Visit visit);
+  void ForEachAlongSweep(const Vector3& from, const Vector3& to, const Vector3& halfExtents, std::uint32_t layers,
+                         bool triggers, PhysicsWorld::Visit visit);
   // Distance along the unit ray at which it leaves every collider's box; negative when it meets none.
   float RayReach(const Vector3& origin, const Vector3& dir, float inflate) const;
   RaycastHit MakeHit(const ColliderState& c, const geom::Hit& h) const;
@@ -203,6 +217,8 @@ class PhysicsWorldImpl {
   // Shape of a collider placed at a pose (for queries that place it elsewhere).
   static geom::Shape ComputeShape(const ColliderShapeDesc& desc, const Vector3& position, const Quaternion& rotation,
                                   const Vector3& scale, const MeshTriangles* triangles, Vector3* scaledCenter);
+  // World box around a collider in the world.
+  static void ColliderBox(const ColliderState& c, Vector3& min, Vector3& max);
 
   bool WantsPair(const btCollisionObject& a, const btCollisionObject& b) const;
 
@@ -212,10 +228,19 @@ class PhysicsWorldImpl {
   bool IsLive(const Collider& c, ColliderState& s) const;
   bool BodyIsLive(BodyState& b) const;
   void BuildShape(ColliderState& c);
-  void AddColliderObject(ColliderState& c);
-  void RemoveColliderObject(ColliderState& c);
+  // Into and out of the index, and of the simulation where it stands there.
+  void Enter(ColliderState& c);
+  void Leave(ColliderState& c);
   void Deactivate(ColliderState& c);
+  // The simulation holds a collider when it is solid and no live body on its object carries it.
+  bool BelongsInSim(const ColliderState& c) const;
+  void RefreshSim(ColliderState& c);
+  void AddSimObject(ColliderState& c);
+  void RemoveSimObject(ColliderState& c);
+  void MarkTriggerDirty(ColliderState& c);
   void DropTriggerPairs(const ColliderState& c);
+  // Re-tests the pairs with a side that changed and looks for new ones around what changed; notices in key order.
+  void FindTriggerPairs();
 
   void SyncBodies();
   void ActivateBody(BodyState& b);
@@ -240,14 +265,38 @@ class PhysicsWorldImpl {
   std::uint64_t nextSeq_ = 1;
   std::vector<ColliderState*> colliders_;
   std::vector<ColliderState*> pending_;
+  std::vector<ColliderState*> changed_;   // transforms told of a change, each once until looked at
+  std::vector<ColliderState*> draining_;  // the batch of changed_ being looked at
   std::vector<BodyState*> bodies_;
   std::vector<JointState*> joints_;
+  ColliderIndex index_;
+  // Candidate lists, one per query in progress: a visit may ask a query of its own.
+  std::vector<std::unique_ptr<std::vector<ColliderState*>>> scratch_;
+  int scratchDepth_ = 0;
+  friend class Scratch;
+
+  // Trigger pairs that overlap, by the creation order of their two sides (a: the trigger, or the older of two).
   struct Pair {
+    std::uint64_t lo;
+    std::uint64_t hi;
     ColliderState* a;
     ColliderState* b;
     bool suppressed;
   };
-  std::map<std::pair<std::uint64_t, std::uint64_t>, Pair> pairs_;
+  struct Notice {
+    std::uint64_t lo;
+    std::uint64_t hi;
+    Ref<Collider> a;
+    Ref<Collider> b;
+    bool enter;
+  };
+  std::vector<Pair> pairs_;
+  std::vector<ColliderState*> triggerDirty_;
+  std::vector<ColliderState*> suppressed_;
+  bool recheckTriggers_ = false;  // the layer matrix changed: every pair is looked at again
+  // Exits in key order, then enters in key order, of one pass (and of any pass a notice runs).
+  std::vector<Notice> notices_;
+  bool sendingNotices_ = false;
   std::array<std::uint32_t, 32> ignore_{};
   Vector3 gravity_{0.0f, -9.81f, 0.0f};
   float lastDt_ = 0.0f;
