@@ -13,7 +13,7 @@ namespace engine {
 class Transform;
 
 // Told when the world pose of the transform it watches may have changed, or its object's layer or active state
-// did. A transform tells its watchers once when its pose changes after it was last read, so a watcher reads the pose
+// did, or the object or one of its components was destroyed. A transform tells its watchers once when its pose changes after it was last read, so a watcher reads the pose
 // when told to hear of the next change (a watcher that lets a change pass unread hears of the object again when it
 // changes layer or comes back into play).
 class TransformWatcher {
@@ -96,6 +96,7 @@ class Transform final : public Component {
   Vector3 InverseTransformVector(const Vector3& v) const;
 
  private:
+  friend class detail::Graveyard;
   friend class detail::Hierarchy;
   friend class detail::Lifecycle;
   friend class detail::World;

@@ -58,6 +58,8 @@ void Graveyard::DestroyObjects(const std::vector<GameObject*>& roots, bool withC
   for (GameObject* go : all) {
     for (const auto& c : go->components_) Kill(*c);
     Kill(*go);
+    // What watches the object's transform learns that it is gone before its memory goes.
+    go->transform_->NotifyWatchers();
   }
   for (GameObject* root : mine) {
     if (auto owned = hierarchy_.Detach(*root)) deadObjects_.push_back(std::move(owned));
@@ -82,6 +84,7 @@ void Graveyard::DestroyComponent(Component& c) {
     Forget(*b);
   }
   Kill(c);
+  go.transform_->NotifyWatchers();
   auto& list = go.components_;
   auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
   if (it != list.end()) {

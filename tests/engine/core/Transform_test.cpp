@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Destroy.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/testing/LogCapture.h"
@@ -129,6 +130,38 @@ TEST_F(TransformTest, ReparentingUnderAnInactiveObjectDisablesAndLayersAreChecke
   go->SetTag("Player");
   EXPECT_TRUE(c->CompareTag("Player"));
   EXPECT_EQ(c->name(), "go");
+}
+
+class CountingWatcher final : public TransformWatcher {
+ public:
+  int told = 0;
+
+ protected:
+  void TransformChanged() override { ++told; }
+};
+
+TEST_F(TransformTest, AWatcherHearsOfAChangeOnceUntilThePoseIsReadAndOfLayerPlayAndEnd) {
+  auto parent = GameObject::Create("parent");
+  auto go = Child("go", parent);
+  CountingWatcher w;
+  w.Watch(&go->transform());
+  (void)go->transform().position();
+  parent->transform().SetPosition({1, 0, 0});
+  go->transform().SetLocalPosition({0, 1, 0});
+  EXPECT_EQ(w.told, 1) << "a move above counts; a second one before the pose is read is not told again";
+  EXPECT_EQ(go->transform().position(), Vector3(1, 1, 0));
+  go->transform().SetLocalScale({2, 2, 2});
+  EXPECT_EQ(w.told, 2);
+  go->SetLayer(3);
+  go->SetLayer(3);
+  EXPECT_EQ(w.told, 3) << "only a change of layer";
+  parent->SetActive(false);
+  parent->SetActive(true);
+  EXPECT_EQ(w.told, 5);
+  DestroyImmediate(go);
+  EXPECT_EQ(w.told, 6);
+  Step();
+  EXPECT_EQ(w.watched(), nullptr) << "the transform lets go of its watchers when its memory goes";
 }
 
 }  // namespace
