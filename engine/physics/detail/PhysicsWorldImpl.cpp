@@ -300,13 +300,13 @@ ColliderState* PhysicsWorldImpl::StateOf(const Collider& c) const { return c.sta
 // ---------------------------------------------------------------- colliders
 
 bool PhysicsWorldImpl::IsLive(const Collider& c, ColliderState& s) const {
-  if (!c.IsAlive() || !c.enabled_) return false;
+  if (!c.IsAlive()) return false;
   GameObject& go = c.gameObject();
   if (!s.templateKnown) {
     s.isTemplate = go.IsTemplate();
     s.templateKnown = true;
   }
-  return !s.isTemplate && go.activeInHierarchy();
+  return c.enabled_ && !s.isTemplate && go.activeInHierarchy();
 }
 
 geom::Shape PhysicsWorldImpl::ComputeShape(const ColliderShapeDesc& desc, const Vector3& position,
@@ -467,13 +467,15 @@ void PhysicsWorldImpl::ColliderMoved(ColliderState& c) {
 void PhysicsWorldImpl::SyncOne(ColliderState& c, bool full) {
   Collider& col = *c.owner;
   c.queued = false;
-  if (!IsLive(col, c)) {
+  const bool live = IsLive(col, c);
+  // From its first look on, its transform says when it moves, changes layer, comes into or goes out of play, or
+  // is destroyed. A template's copy is looked at anew, so a template needs no watching.
+  if (c.watched() == nullptr && col.IsAlive() && !c.isTemplate) c.Watch(&col.transform());
+  if (!live) {
     if (c.inWorld) Deactivate(c);
     return;
   }
   Transform& t = col.transform();
-  // From here on its transform says when it moves, or its object changes layer or goes out of play.
-  if (c.watched() == nullptr) c.Watch(&t);
   Vector3 p = t.position();
   Quaternion q = t.rotation();
   if (!IsFinite(p) || !IsFinite(q)) {

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "WalledRoomFixture.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Destroy.h"
 #include "engine/core/testing/LogCapture.h"
 #include "engine/physics/CharacterJoint.h"
 #include "tests/support/CurrentContext.h"
@@ -106,6 +108,27 @@ TEST_F(BodyTest, TransformWritesTeleportAndPosesComeBack) {
   RaycastHit hit;
   ASSERT_TRUE(Physics::Raycast({-5, 9, 5}, {0, -1, 0}, hit));
   EXPECT_EQ(hit.rigidbody, ball) << "queries see the simulated pose and report the body";
+}
+
+// Destroys its target at once in the fixed step, before the simulation: the memory stays until the frame ends.
+class DestroyInFixedUpdate : public Behaviour {
+  ENGINE_TYPE(DestroyInFixedUpdate, "Tests.DestroyInFixedUpdate", Behaviour)
+ public:
+  Ref<GameObject> target;
+  void FixedUpdate() override {
+    if (target) DestroyImmediate(target);
+  }
+};
+
+TEST_F(BodyTest, ASupportDestroyedInAStepNoLongerHoldsItsBodyUp) {
+  auto crate = Box("Crate", {0, 0.5f, 0}, {1, 1, 1});
+  auto ball = Ball({0, 1.5f, 0});
+  Step(10);
+  ASSERT_NEAR(Pos(ball).y, 1.5f, 0.02f);
+  ASSERT_NEAR(ball->velocity().y, 0.0f, 0.05f);
+  Object("Remover", {0, 0, 0})->AddComponent<DestroyInFixedUpdate>()->target = crate;
+  Step();
+  EXPECT_LT(ball->velocity().y, -0.1f) << "falling from the step the crate went";
 }
 
 TEST_F(BodyTest, TheLayerMatrixLetsBodiesPassThrough) {

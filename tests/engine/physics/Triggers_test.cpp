@@ -91,6 +91,59 @@ INSTANTIATE_TEST_SUITE_P(
                    }}),
     [](const ::testing::TestParamInfo<SilentCase>& info) { return std::string(info.param.name); });
 
+class EndingChanges : public TriggerTest, public ::testing::WithParamInterface<SilentCase> {};
+
+TEST_P(EndingChanges, SendAnExitForTheOverlapsTheyEnd) {
+  MoveTo({5, 1, 0});
+  Step();
+  ASSERT_EQ(log.size(), 2u);
+  log.clear();
+  GetParam().act(*this);
+  Step();
+  EXPECT_EQ(log, (Notices{"Zone exit Mover", "Mover exit Zone"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Triggers, EndingChanges,
+    ::testing::Values(
+        SilentCase{"LayerMatrixIgnoresThePair",
+                   [](TriggerTest&) { Physics::IgnoreLayerCollision(TriggerTest::kTrigger, 0); }},
+        SilentCase{"OtherMovesToAnIgnoredLayer",
+                   [](TriggerTest& t) {
+                     Physics::IgnoreLayerCollision(TriggerTest::kTrigger, TriggerTest::kBones);
+                     t.mover->SetLayer(TriggerTest::kBones);
+                   }}),
+    [](const ::testing::TestParamInfo<SilentCase>& info) { return std::string(info.param.name); });
+
+TEST_F(TriggerTest, AColliderThatComesIntoPlayLaterEnters) {
+  // The world looks at it while its object is out of play, then hears of it only through the object.
+  auto late = Sphere("Late", {5, 1, 0}, 0.25f);
+  late->SetActive(false);
+  late->AddComponent<TriggerLog>()->out = &log;
+  Step(2);
+  late->SetActive(true);
+  Step();
+  EXPECT_EQ(log, (Notices{"Zone enter Late", "Late enter Zone"}));
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({5, 3, 0}, {0, -1, 0}, hit, 5.0f, 1 << 0));
+  EXPECT_EQ(hit.gameObject(), late);
+}
+
+TEST_F(TriggerTest, AColliderMovedWithItsParentEntersAndLeaves) {
+  auto carrier = Object("Carrier", {0, 1, 4});
+  auto probe = Sphere("Probe", {0, 1, 4}, 0.25f);
+  probe->transform().SetParent(carrier->transform());
+  probe->AddComponent<TriggerLog>()->out = &log;
+  Step();
+  carrier->transform().SetPosition({5, 1, 0});
+  Step();
+  EXPECT_EQ(log, (Notices{"Zone enter Probe", "Probe enter Zone"}));
+  log.clear();
+  carrier->transform().SetPosition({0, 1, 4});
+  Step();
+  EXPECT_EQ(log, (Notices{"Zone exit Probe", "Probe exit Zone"}));
+}
+
 TEST_F(TriggerTest, AReEnabledColliderEntersAgain) {
   MoveTo({5, 1, 0});
   Step();
