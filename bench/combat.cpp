@@ -3,7 +3,11 @@
 //   fed move, look, aim and fire input every frame and firing their rifles at each other, beside live projectiles
 //   that bounce between the arena walls above their heads. Counters: heap allocations per step made by the engine
 //   and the game (global operator new) and by Bullet (its allocation hook), apart.
-// - BM_ArenaHoldFire: the same fight with nobody firing, so that no step spawns anything: the steady state.
+// - BM_ArenaHoldFire: the same fight with nobody firing: only the projectiles' hits on the walls bring effects and
+//   sounds into play.
+// - BM_ArenaQuiet: nobody firing and the projectiles slowed to 1 m/s, so that most steps see no hit and spawn
+//   nothing: the steady state. Counters of every arena run also give the allocations of its quiet steps (no spawn,
+//   no hit) apart, with the share of such steps.
 // - BM_Floor/characters/projectiles: a btCollisionWorld with a btDbvtBroadphase, the arena's boxes and one capsule
 //   object per character; each step moves the capsules and makes three capsule sweeps per character and one sphere
 //   sweep per projectile. Everything is built before timing.
@@ -22,6 +26,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "combat/match/HealthControllerFramework.h"
@@ -110,25 +115,47 @@ constexpr float kProjectileSpeed = 30.0f;
 constexpr float kCapsuleRadius = 0.5f;
 constexpr float kCapsuleHeight = 2.0f;
 
-// Allocations made inside the measured frames.
+// Allocations made inside the measured frames; apart, those of quiet frames: frames in which `events` (spawns and
+// hits, which bring effects, sounds and projectiles into play) did not move.
 struct AllocationTally {
   std::uint64_t heap = 0;
   std::uint64_t bullet = 0;
   std::uint64_t steps = 0;
+  std::uint64_t quietHeap = 0;
+  std::uint64_t quietBullet = 0;
+  std::uint64_t quietSteps = 0;
 
   template<class F>
-  void Count(F&& step) {
+  void Count(F&& step, const std::uint64_t& events) {
+    const std::uint64_t events0 = events;
     const std::uint64_t heap0 = tHeapAllocations;
     const std::uint64_t bullet0 = tBulletAllocations;
     step();
-    heap += tHeapAllocations - heap0;
-    bullet += tBulletAllocations - bullet0;
+    const std::uint64_t h = tHeapAllocations - heap0;
+    const std::uint64_t b = tBulletAllocations - bullet0;
+    heap += h;
+    bullet += b;
     ++steps;
+    if (events == events0) {
+      quietHeap += h;
+      quietBullet += b;
+      ++quietSteps;
+    }
   }
-  void Report(benchmark::State& state) const {
+  template<class F>
+  void Count(F&& step) {
+    const std::uint64_t none = 0;
+    Count(std::forward<F>(step), none);
+  }
+  void Report(benchmark::State& state, bool quiet = false) const {
     const double n = steps > 0 ? static_cast<double>(steps) : 1.0;
     state.counters["allocs/step"] = static_cast<double>(heap) / n;
     state.counters["bullet_allocs/step"] = static_cast<double>(bullet) / n;
+    if (!quiet) return;
+    const double q = quietSteps > 0 ? static_cast<double>(quietSteps) : 1.0;
+    state.counters["quiet_steps"] = static_cast<double>(quietSteps) / n;
+    state.counters["quiet_allocs/step"] = static_cast<double>(quietHeap) / q;
+    state.counters["quiet_bullet_allocs/step"] = static_cast<double>(quietBullet) / q;
   }
 };
 
@@ -160,7 +187,7 @@ engine::Vector3 WalkDirection(int index, int frame) {
 // ---------------------------------------------------------------- the game
 
 // Bounces off walls only and never runs out of bounces within a run.
-engine::Ref<ProjectileMotorController> BouncingBullet(engine::Vector3 at, engine::Vector3 direction) {
+engine::Ref<ProjectileMotorController> BouncingBullet(engine::Vector3 at, engine::Vector3 direction, float speed) {
   engine::Ref<engine::GameObject> go = engine::GameObject::Create("Bullet");
   go->SetActive(false);
   go->SetLayer(2);
@@ -175,7 +202,7 @@ engine::Ref<ProjectileMotorController> BouncingBullet(engine::Vector3 at, engine
   bullet->_motor = motor;
   bullet->MaxReflects = 1 << 30;
   ProjectileSharedSettings& s = bullet->SharedSettings;
-  s.Speed(kProjectileSpeed);
+  s.Speed(speed);
   s.Drag = 0.0f;
   s.Gravity = 0.0f;
   s.UseReflect = true;
@@ -189,7 +216,8 @@ engine::Ref<ProjectileMotorController> BouncingBullet(engine::Vector3 at, engine
 
 class Fight {
  public:
-  Fight(int characters, int projectiles, bool fire) : run_(test_support::WithGameContent()), fire_(fire) {
+  Fight(int characters, int projectiles, bool fire, float projectileSpeed = kProjectileSpeed)
+      : run_(test_support::WithGameContent()), fire_(fire) {
     UseOfflineNetwork();
     content::arena::BuildArenaScene(engine::SceneManager::GetActiveScene());
     engine::Ref<MatchManager> hub = engine::FindObjectOfType<MatchManager>(true);
@@ -202,15 +230,18 @@ class Fight {
       engine::Vector3 at;
       engine::Vector3 direction;
       ProjectileStart(i, at, direction);
-      bullets_.push_back(BouncingBullet(at, direction));
+      bullets_.push_back(BouncingBullet(at, direction, projectileSpeed));
     }
     // Past the first second, when the weapons' shot intervals let them fire.
     for (int i = 0; i < 60; ++i) Step();
     auto counting = std::make_shared<int>(0);
     listener_ = counting;
     ProjectileMotorController::OnProjectileSpawned->Subscribe(counting, [this](engine::Ref<IProjectile> shot) {
+      ++events_;
       if (shot->Weapon()) ++shots_;
     });
+    ProjectileMotorController::OnProjectileHit->Subscribe(
+        counting, [this](engine::Ref<IProjectile>, engine::Ref<IHealth>, engine::RaycastHit) { ++events_; });
   }
 
   // Input, then one frame of exactly one fixed step.
@@ -221,7 +252,7 @@ class Fight {
   }
   void Step(AllocationTally& tally) {
     Feed();
-    tally.Count([this] { run_.Step(); });
+    tally.Count([this] { run_.Step(); }, events_);
     ++frame_;
   }
 
@@ -265,6 +296,7 @@ class Fight {
   bool fire_;
   int frame_ = 0;
   int shots_ = 0;
+  std::uint64_t events_ = 0;  // projectiles spawned and hits
   std::shared_ptr<int> listener_;
   std::vector<engine::Ref<PlayerController>> characters_;
   std::vector<engine::Ref<InputControllerBase>> inputs_;
@@ -276,7 +308,7 @@ void BM_Arena(benchmark::State& state) {
   AllocationTally tally;
   for (auto _ : state) fight.Step(tally);
   fight.Report(state);
-  tally.Report(state);
+  tally.Report(state, true);
 }
 
 void BM_ArenaHoldFire(benchmark::State& state) {
@@ -284,7 +316,15 @@ void BM_ArenaHoldFire(benchmark::State& state) {
   AllocationTally tally;
   for (auto _ : state) fight.Step(tally);
   fight.Report(state);
-  tally.Report(state);
+  tally.Report(state, true);
+}
+
+void BM_ArenaQuiet(benchmark::State& state) {
+  Fight fight(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), false, 1.0f);
+  AllocationTally tally;
+  for (auto _ : state) fight.Step(tally);
+  fight.Report(state);
+  tally.Report(state, true);
 }
 
 // ---------------------------------------------------------------- the floor
@@ -473,6 +513,13 @@ void Matrix(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_Arena)->Apply(Matrix);
 BENCHMARK(BM_Floor)->Apply(Matrix);
 BENCHMARK(BM_ArenaHoldFire)
+    ->Args({8, 200})
+    ->Args({32, 200})
+    ->ArgNames({"characters", "projectiles"})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ArenaQuiet)
+    ->Args({0, 200})
+    ->Args({8, 0})
     ->Args({8, 200})
     ->Args({32, 200})
     ->ArgNames({"characters", "projectiles"})
