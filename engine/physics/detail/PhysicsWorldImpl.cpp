@@ -139,6 +139,30 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphase
   return world_.WantsPair(*a, *b);
 }
 
+void SimBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                            btDispatcher* dispatcher) {
+  if (world_.MayPair(*static_cast<const btCollisionObject*>(proxy->m_clientObject))) {
+    btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
+    return;
+  }
+  // Every pair the search could find would be refused by the filter.
+  m_deferedcollide = true;
+  btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
+  m_deferedcollide = false;
+}
+
+bool PhysicsWorldImpl::MayPair(const btCollisionObject& o) const {
+  if (o.getUserIndex() == kBodyObject) {
+    const auto* b = static_cast<const BodyState*>(o.getUserPointer());
+    if (!b->hasSolid) return false;
+    if (!b->owner->isKinematic_) return true;
+    return (dynamicLayers_ & ~ignore_[b->layer]) != 0;
+  }
+  const auto* c = static_cast<const ColliderState*>(o.getUserPointer());
+  if (c->trigger || c->body != nullptr) return false;
+  return (dynamicLayers_ & ~ignore_[c->layer]) != 0;
+}
+
 bool PhysicsWorldImpl::WantsPair(const btCollisionObject& a, const btCollisionObject& b) const {
   const int ka = a.getUserIndex();
   const int kb = b.getUserIndex();
@@ -166,7 +190,7 @@ PhysicsWorldImpl::PhysicsWorldImpl(Context& context)
     : ctx(context),
       config_(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
-      broadphase_(std::make_unique<btDbvtBroadphase>()),
+      broadphase_(std::make_unique<SimBroadphase>(*this)),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                        config_.get())),
@@ -689,6 +713,11 @@ void PhysicsWorldImpl::ActivateBody(BodyState& b) {
   b.body->setWorldTransform(pose);
   b.body->setInterpolationWorldTransform(pose);
   ApplyBodySettings(b);
+  // From now on every box that moves looks for partners among what it can meet.
+  if (b.hasSolid && !r.isKinematic_) {
+    b.countedDynamic = true;
+    if (dynamicSolids_[b.layer]++ == 0) dynamicLayers_ |= 1u << b.layer;
+  }
   world_->addRigidBody(b.body.get());
   b.inWorld = true;
   if (!r.isKinematic_) {
@@ -718,6 +747,10 @@ void PhysicsWorldImpl::DeactivateBody(BodyState& b, bool keepMotion) {
       b.wantSleep = false;
     }
     if (b.inWorld) world_->removeRigidBody(b.body.get());
+  }
+  if (b.countedDynamic) {
+    b.countedDynamic = false;
+    if (--dynamicSolids_[b.layer] == 0) dynamicLayers_ &= ~(1u << b.layer);
   }
   b.body.reset();
   b.compound.reset();

@@ -109,6 +109,7 @@ struct BodyState {
   bool templateKnown = false;
   bool isTemplate = false;
   bool hasSolid = false;
+  bool countedDynamic = false;  // counted among the solid bodies the simulation moves, on its layer
   int layer = 0;
 
   std::unique_ptr<btCompoundShape> compound;
@@ -152,6 +153,18 @@ class PairFilter final : public btOverlapFilterCallback {
  public:
   explicit PairFilter(PhysicsWorldImpl& world) : world_(world) {}
   bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
+
+ private:
+  PhysicsWorldImpl& world_;
+};
+
+// The simulation's broadphase. A box that moves looks for partners only while the world holds something that can
+// pair with it; otherwise it only moves in the tree, where a body that can meet it finds it on arrival.
+class SimBroadphase final : public btDbvtBroadphase {
+ public:
+  explicit SimBroadphase(PhysicsWorldImpl& world) : world_(world) {}
+  void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+               btDispatcher* dispatcher) override;
 
  private:
   PhysicsWorldImpl& world_;
@@ -221,6 +234,8 @@ class PhysicsWorldImpl {
   static void ColliderBox(const ColliderState& c, Vector3& min, Vector3& max);
 
   bool WantsPair(const btCollisionObject& a, const btCollisionObject& b) const;
+  // Whether anything in the world could pair with the object: only bodies the simulation moves pair at all.
+  bool MayPair(const btCollisionObject& o) const;
 
   Context& ctx;
 
@@ -257,7 +272,7 @@ class PhysicsWorldImpl {
 
   std::unique_ptr<btDefaultCollisionConfiguration> config_;
   std::unique_ptr<btCollisionDispatcher> dispatcher_;
-  std::unique_ptr<btDbvtBroadphase> broadphase_;
+  std::unique_ptr<SimBroadphase> broadphase_;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
   std::unique_ptr<btDiscreteDynamicsWorld> world_;
   PairFilter filter_;
@@ -298,6 +313,9 @@ class PhysicsWorldImpl {
   std::vector<Notice> notices_;
   bool sendingNotices_ = false;
   std::array<std::uint32_t, 32> ignore_{};
+  // Solid bodies the simulation moves, per layer, and the layers that hold any.
+  std::array<int, 32> dynamicSolids_{};
+  std::uint32_t dynamicLayers_ = 0;
   Vector3 gravity_{0.0f, -9.81f, 0.0f};
   float lastDt_ = 0.0f;
 };

@@ -69,6 +69,25 @@ TEST_F(BodyTest, KinematicBodiesFollowMovesAndPushDynamicOnes) {
   EXPECT_GT(Pos(crate).x, 0.4f) << "pushed ahead";
 }
 
+TEST_F(BodyTest, AKinematicBodyMovingAloneStillWakesAndPushesOneThatComesLater) {
+  auto pusher = Box("Pusher", {-4, 0.5f, 0}, {1, 1, 1})->AddComponent<Rigidbody>();
+  pusher->SetIsKinematic(true);
+  float x = -4.0f;
+  auto push = [&](int steps) {
+    for (int i = 0; i < steps; ++i) {
+      x += 0.05f;
+      pusher->MovePosition({x, 0.5f, 0});
+      Step();
+    }
+  };
+  push(10);
+  // Asleep: only the pusher's own moves can find it.
+  auto crate = Box("Crate", {-1.4f, 0.5f, 0}, {1, 1, 1})->AddComponent<Rigidbody>();
+  crate->Sleep();
+  push(50);
+  EXPECT_GT(Pos(crate).x, -0.1f) << "woken and pushed ahead, from -1.4";
+}
+
 TEST_F(BodyTest, ForcesImpulsesAndFrozenAxes) {
   auto a = Ball({-4, 3, 0}, 0.5f, 2.0f);
   a->SetUseGravity(false);
