@@ -125,8 +125,9 @@ struct AllocationTally {
   std::uint64_t quietBullet = 0;
   std::uint64_t quietSteps = 0;
 
+  // Kept out of line: a profile of the measured steps starts here.
   template<class F>
-  void Count(F&& step, const std::uint64_t& events) {
+  [[gnu::noinline]] void Count(F&& step, const std::uint64_t& events) {
     const std::uint64_t events0 = events;
     const std::uint64_t heap0 = tHeapAllocations;
     const std::uint64_t bullet0 = tBulletAllocations;
