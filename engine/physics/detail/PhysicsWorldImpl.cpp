@@ -151,6 +151,24 @@ void SimBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, 
   m_deferedcollide = false;
 }
 
+void SimWorld::updateAabbs() {
+  for (int i = 0; i < m_collisionObjects.size(); ++i) {
+    btCollisionObject* o = m_collisionObjects[i];
+    if (o->getUserIndex() != kBodyObject) {
+      if (o->isActive()) updateSingleAabb(o);
+      continue;
+    }
+    auto* b = static_cast<BodyState*>(o->getUserPointer());
+    if (!world_.MayPair(*o)) {
+      if (o->isActive()) b->boxStale = true;
+      continue;
+    }
+    if (!o->isActive() && !b->boxStale) continue;
+    b->boxStale = false;
+    updateSingleAabb(o);
+  }
+}
+
 bool PhysicsWorldImpl::MayPair(const btCollisionObject& o) const {
   if (o.getUserIndex() == kBodyObject) {
     const auto* b = static_cast<const BodyState*>(o.getUserPointer());
@@ -192,8 +210,7 @@ PhysicsWorldImpl::PhysicsWorldImpl(Context& context)
       dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
       broadphase_(std::make_unique<SimBroadphase>(*this)),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
-      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                       config_.get())),
+      world_(std::make_unique<SimWorld>(*this, dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get())),
       filter_(*this) {
   world_->getPairCache()->setOverlapFilterCallback(&filter_);
   world_->setGravity(ToBt(gravity_));
@@ -682,6 +699,7 @@ void PhysicsWorldImpl::ActivateBody(BodyState& b) {
   b.position = p;
   b.rotation = q;
   b.hasPose = true;
+  b.boxStale = false;
   b.layer = r.gameObject().layer();
   b.colliders.clear();
   for (ColliderState* c : colliders_) {

@@ -132,6 +132,7 @@ struct BodyState {
   bool hasMoveRotation = false;
   Quaternion moveRotation = Quaternion::identity();
   bool movedThisStep = false;
+  bool boxStale = false;  // moved while nothing could pair with it: its broadphase box waits
 };
 
 struct JointState {
@@ -165,6 +166,19 @@ class SimBroadphase final : public btDbvtBroadphase {
   explicit SimBroadphase(PhysicsWorldImpl& world) : world_(world) {}
   void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
                btDispatcher* dispatcher) override;
+
+ private:
+  PhysicsWorldImpl& world_;
+};
+
+// The simulation. A moving body that nothing in the world can pair with keeps its old broadphase box until something
+// can: the box serves pairs only.
+class SimWorld final : public btDiscreteDynamicsWorld {
+ public:
+  SimWorld(PhysicsWorldImpl& world, btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+           btConstraintSolver* solver, btCollisionConfiguration* config)
+      : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), world_(world) {}
+  void updateAabbs() override;
 
  private:
   PhysicsWorldImpl& world_;
@@ -274,7 +288,7 @@ class PhysicsWorldImpl {
   std::unique_ptr<btCollisionDispatcher> dispatcher_;
   std::unique_ptr<SimBroadphase> broadphase_;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
-  std::unique_ptr<btDiscreteDynamicsWorld> world_;
+  std::unique_ptr<SimWorld> world_;
   PairFilter filter_;
 
   std::uint64_t nextSeq_ = 1;

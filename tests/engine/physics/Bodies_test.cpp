@@ -88,6 +88,20 @@ TEST_F(BodyTest, AKinematicBodyMovingAloneStillWakesAndPushesOneThatComesLater) 
   EXPECT_GT(Pos(crate).x, -0.1f) << "woken and pushed ahead, from -1.4";
 }
 
+TEST_F(BodyTest, AKinematicBodyThatMovedAloneAndFellAsleepHoldsUpOneThatComesLater) {
+  auto shelf = Box("Shelf", {-5, 1, 0}, {2, 0.2f, 2})->AddComponent<Rigidbody>();
+  shelf->SetIsKinematic(true);
+  for (int i = 1; i <= 50; ++i) {
+    shelf->MovePosition({-5.0f + 0.1f * static_cast<float>(i), 1, 0});
+    Step();
+  }
+  Step(150);
+  ASSERT_TRUE(shelf->IsSleeping());
+  auto ball = Ball({0, 2, 0}, 0.25f);
+  Step(60);
+  EXPECT_NEAR(Pos(ball).y, 1.35f, 0.05f) << "resting on the shelf where it stopped";
+}
+
 TEST_F(BodyTest, ForcesImpulsesAndFrozenAxes) {
   auto a = Ball({-4, 3, 0}, 0.5f, 2.0f);
   a->SetUseGravity(false);
