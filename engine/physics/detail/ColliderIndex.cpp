@@ -27,39 +27,48 @@ void ForEachTree(std::uint64_t trees, F&& f) {
 }  // namespace
 
 std::uint64_t ColliderIndex::TreesOf(std::uint32_t layers, bool solids, bool triggers) {
-  std::uint64_t out = 0;
-  while (layers != 0) {
-    const int layer = std::countr_zero(layers);
-    layers &= layers - 1;
-    if (solids) out |= std::uint64_t{1} << TreeOf(layer, false);
-    if (triggers) out |= std::uint64_t{1} << TreeOf(layer, true);
-  }
-  return out;
+  // Layer i's solid tree is bit 2i and its trigger tree bit 2i + 1: spread the layer bits to the even places.
+  std::uint64_t x = layers;
+  x = (x | (x << 16)) & 0x0000FFFF0000FFFFull;
+  x = (x | (x << 8)) & 0x00FF00FF00FF00FFull;
+  x = (x | (x << 4)) & 0x0F0F0F0F0F0F0F0Full;
+  x = (x | (x << 2)) & 0x3333333333333333ull;
+  x = (x | (x << 1)) & 0x5555555555555555ull;
+  return (solids ? x : 0) | (triggers ? x << 1 : 0);
 }
 
-btDbvtVolume ColliderIndex::VolumeOf(const ColliderState& c, float growth) {
+btDbvtVolume ColliderIndex::BoxOf(const ColliderState& c) {
   Vector3 mn;
   Vector3 mx;
   PhysicsWorldImpl::ColliderBox(c, mn, mx);
-  const Vector3 g(growth, growth, growth);
-  return btDbvtVolume::FromMM(ToBt(mn - g), ToBt(mx + g));
+  return btDbvtVolume::FromMM(ToBt(mn), ToBt(mx));
+}
+
+void ColliderIndex::Grow(const btDbvtVolume& v) {
+  if (!boundsKnown_) return;
+  Merge(bounds_, v, bounds_);
 }
 
 void ColliderIndex::Insert(ColliderState& c) {
   const int tree = TreeOf(c.layer, c.trigger);
-  const btDbvtVolume volume = VolumeOf(c, kSlack + kGrowth);
+  btDbvtVolume volume = BoxOf(c);
+  volume.Expand(btVector3(kSlack + kGrowth, kSlack + kGrowth, kSlack + kGrowth));
   c.leaf = trees_[tree].insert(volume, &c);
   c.tree = tree;
   used_ |= std::uint64_t{1} << tree;
   ++count_;
+  Grow(volume);
 }
 
-void ColliderIndex::Move(ColliderState& c) {
+void ColliderIndex::Move(ColliderState& c, const Vector3& moved) {
   if (c.leaf == nullptr) return;
-  const btDbvtVolume needed = VolumeOf(c, kSlack);
-  if (c.leaf->volume.Contain(needed)) return;
-  btDbvtVolume volume = VolumeOf(c, kSlack + kGrowth);
+  btDbvtVolume volume = BoxOf(c);
+  volume.Expand(btVector3(kSlack, kSlack, kSlack));
+  if (c.leaf->volume.Contain(volume)) return;
+  volume.Expand(btVector3(kGrowth, kGrowth, kGrowth));
+  volume.SignedExpand(ToBt(moved));
   trees_[c.tree].update(c.leaf, volume);
+  Grow(volume);
 }
 
 void ColliderIndex::Remove(ColliderState& c) {
@@ -70,19 +79,27 @@ void ColliderIndex::Remove(ColliderState& c) {
   c.leaf = nullptr;
   c.tree = -1;
   --count_;
+  boundsKnown_ = false;
 }
 
 bool ColliderIndex::Bounds(Vector3& min, Vector3& max) const {
-  bool any = false;
-  ForEachTree(used_, [&](int i) {
-    const btDbvtVolume& v = trees_[i].m_root->volume;
-    const Vector3 lo = FromBt(v.Mins());
-    const Vector3 hi = FromBt(v.Maxs());
-    min = any ? Vector3::Min(min, lo) : lo;
-    max = any ? Vector3::Max(max, hi) : hi;
-    any = true;
-  });
-  return any;
+  if (used_ == 0) return false;
+  if (!boundsKnown_) {
+    bool first = true;
+    ForEachTree(used_, [&](int i) {
+      const btDbvtVolume& v = trees_[i].m_root->volume;
+      if (first) {
+        bounds_ = v;
+        first = false;
+      } else {
+        Merge(bounds_, v, bounds_);
+      }
+    });
+    boundsKnown_ = true;
+  }
+  min = FromBt(bounds_.Mins());
+  max = FromBt(bounds_.Maxs());
+  return true;
 }
 
 void ColliderIndex::CollectInBox(const Vector3& min, const Vector3& max, std::uint64_t trees,

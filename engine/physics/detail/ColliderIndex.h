@@ -17,8 +17,9 @@ struct ColliderState;
 
 // One bounding volume tree per layer and trigger flag, so that a query walks only the layers of its mask and the
 // trigger pass only what can make a pair. Leaves are the colliders' boxes, grown a little so that small moves leave
-// them in place; a leaf always holds its collider's box with a slack around it, so that shapes touching a query's
-// edge are among its candidates.
+// them in place, and stretched along a move so that a collider that keeps moving the same way keeps its leaf for the
+// next step; a leaf always holds its collider's box with a slack around it, so that shapes touching a query's edge
+// are among its candidates.
 class ColliderIndex {
  public:
   static constexpr int kTrees = 64;
@@ -36,12 +37,13 @@ class ColliderIndex {
 
   // The collider's box, tree and leaf come from its state (geom, layer, trigger).
   void Insert(ColliderState& c);
-  void Move(ColliderState& c);
+  // `moved`: how far the collider went since it was last placed.
+  void Move(ColliderState& c, const Vector3& moved);
   void Remove(ColliderState& c);
 
   bool Empty() const { return count_ == 0; }
   bool Any(std::uint64_t trees) const { return (used_ & trees) != 0; }
-  // The box around every leaf; false when there is none.
+  // A box around every leaf, not always the smallest; false when there is none.
   bool Bounds(Vector3& min, Vector3& max) const;
 
   // Appends the colliders whose leaves meet the box, or the box of half size `half` swept from `from` to `to`, tree by
@@ -51,11 +53,15 @@ class ColliderIndex {
                          std::vector<ColliderState*>& out);
 
  private:
-  static btDbvtVolume VolumeOf(const ColliderState& c, float growth);
+  static btDbvtVolume BoxOf(const ColliderState& c);
+  void Grow(const btDbvtVolume& v);
 
   std::array<btDbvt, kTrees> trees_;
   std::uint64_t used_ = 0;
   int count_ = 0;
+  // Around every leaf placed since it was last worked out from the trees; worked out again after a removal.
+  mutable btDbvtVolume bounds_;
+  mutable bool boundsKnown_ = false;
   btAlignedObjectArray<const btDbvtNode*> stack_;
 };
 

@@ -577,10 +577,11 @@ void PhysicsWorldImpl::SyncOne(ColliderState& c, bool full) {
     return;
   }
   if (moved) {
+    const Vector3 step = p - c.position;
     c.position = p;
     c.rotation = q;
     c.geom = ComputeShape(c.desc, p, q, s, c.triangles.get(), &c.scaledCenter);
-    index_.Move(c);
+    index_.Move(c, step);
     if (c.inSim) {
       c.object.setWorldTransform(PoseOf(c.geom.frame.origin, q));
       world_->updateSingleAabb(&c.object);
