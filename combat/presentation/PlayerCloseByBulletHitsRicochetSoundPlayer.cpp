@@ -15,6 +15,14 @@ void PlayerCloseByBulletHitsRicochetSoundPlayer::Awake() {
   *m_PlayerWeaponEventsWrapper = GetComponentInParent<PlayerWeaponEventsWrapper>();
 }
 
+PlayerController* PlayerCloseByBulletHitsRicochetSoundPlayer::Character() {
+  PlayerWeaponEventsWrapper* relay = m_PlayerWeaponEventsWrapper->TryGet();
+  if (relay == nullptr) return nullptr;
+  engine::Ref<PlayerController>& character = *m_Character;
+  if (!character) character = relay->GetComponent<PlayerController>();
+  return character.TryGet();
+}
+
 void PlayerCloseByBulletHitsRicochetSoundPlayer::OnEnable() {
   ProjectileMotorController::OnProjectileHit->Subscribe(
       this, &PlayerCloseByBulletHitsRicochetSoundPlayer::ProjectileMotor_OnProjectileHit);
@@ -28,13 +36,12 @@ void PlayerCloseByBulletHitsRicochetSoundPlayer::OnDisable() {
 void PlayerCloseByBulletHitsRicochetSoundPlayer::ProjectileMotor_OnProjectileHit(engine::Ref<IProjectile> projectile,
                                                                                  engine::Ref<IHealth> health,
                                                                                  engine::RaycastHit hit) {
-  PlayerWeaponEventsWrapper* relay = m_PlayerWeaponEventsWrapper->TryGet();
-  if (relay == nullptr) return;
-  PlayerController* player = relay->GetComponent<PlayerController>().TryGet();
+  // Every character hears every hit: the cheapest way out first.
+  if (health) return;
+  PlayerController* player = Character();
   if (player == nullptr) return;
   const std::shared_ptr<PlayerTeamProfile> profile = player->PlayerSharedData();
   if (!profile || !profile->IsControllable() || profile->IsBot()) return;
-  if (health) return;
   IProjectile* shot = projectile.TryGet();
   if (shot == nullptr) return;
   engine::Ref<ProjectileMotorController> motor = shot->Motor();

@@ -7,6 +7,7 @@
 #include "engine/core/Ref.h"
 #include "engine/physics/RaycastHit.h"
 
+class PlayerController;
 class PlayerWeaponEventsWrapper;
 
 // Ricochet sounds for projectile impacts on geometry near the local human player.
@@ -28,5 +29,9 @@ class PlayerCloseByBulletHitsRicochetSoundPlayer : public engine::Behaviour {
   void ProjectileMotor_OnProjectileHit(engine::Ref<IProjectile> projectile, engine::Ref<IHealth> health,
                                        engine::RaycastHit hit);
 
+  // The character on the relay's object, found once.
+  PlayerController* Character();
+
   engine::NonSerialized<engine::Ref<PlayerWeaponEventsWrapper>> m_PlayerWeaponEventsWrapper;
+  engine::NonSerialized<engine::Ref<PlayerController>> m_Character;
 };
