@@ -88,26 +88,44 @@ void AimAssistController::RefreshTargets() {
   const engine::Ref<AimAssistController> self(this);
   const Vector3 ownPosition = transform().position();
   const float step = engine::Time::fixedDeltaTime();
-  // Copied: a target enabled or disabled by a callback below must not disturb the walk.
-  const std::vector<engine::Ref<AimAssistTarget>> targets = *AimAssistTarget::AimAssistTargets;
+  // Nothing in the walk enables or disables a target, so the live list stands still under it. The weapon's speed and
+  // the tuning asset are the same for every target: read at the first one.
+  const std::vector<engine::Ref<AimAssistTarget>>& targets = *AimAssistTarget::AimAssistTargets;
+  bool speedKnown = false;
+  float speed = 0.0f;
+  engine::Ref<AimAssistContainer> tuning;
+  // Records follow the targets' order, so the next record is nearly always the one after the last found.
+  std::size_t next = 0;
   for (const engine::Ref<AimAssistTarget>& target : targets) {
     AimAssistTarget* t = target.TryGet();
     if (t == nullptr || target == mine) continue;
-    std::shared_ptr<AimAssistDataObject> record = GetRecord(target);
+    std::shared_ptr<AimAssistDataObject> record;
+    for (std::size_t n = 0; n < records.size(); ++n) {
+      const std::size_t at = (next + n) % records.size();
+      if (records[at].first == target) {
+        record = records[at].second;
+        next = at + 1;
+        break;
+      }
+    }
     if (!record) {
       record = std::make_shared<AimAssistDataObject>();
       record->Target = target;
       records.emplace_back(target, record);
+      next = records.size();
     }
     record->Player = self;
-    const float speed = ProjectileSpeed();
+    if (!speedKnown) {
+      speed = ProjectileSpeed();
+      speedKnown = true;
+    }
     // A weapon without a flight speed leads nothing.
     const float flightTime = speed > 0.0f ? record->Distance() / speed : 0.0f;
     record->ProjectedMoveDelta = (*t->MoveDelta / step) * record->PredictionFactor * flightTime;
     Vector3 direction = t->transform().position() + record->ProjectedMoveDelta - ownPosition;
     direction.y = 0.0f;
     record->Direction = direction.normalized();
-    engine::Ref<AimAssistContainer> tuning = AimAssistContainer::Instance();
+    if (tuning.IsNull()) tuning = AimAssistContainer::Instance();
     record->PredictionFactor = tuning->MovementPredictionFactor;
   }
 }
@@ -119,27 +137,23 @@ Vector3 AimAssistController::GetAimAssistInput(const Vector3& aimAngle) {
 
   const Vector3 a = aimAngle;
   const AimAssistContainer& tuning = *AimAssistContainer::Instance();
-  struct Assisted {
-    Vector3 vector;
-    float angle;
-  };
-  std::vector<Assisted> assisted;
+  // The decay depends on the gesture's age only.
+  const float d = tuning.AssistTimeDecayCurve.Evaluate(now - *m_AssistStartTime);
+  // Each assisted direction adds its weight to the sum as it is found, in record order.
+  Vector3 sum = Vector3::zero();
+  int assisted = 0;
   for (const auto& [key, record] : *m_AimAssistObjects) {
     if (!key || !record->Target || !record->Target->Active()) continue;
     const float angle = AngleBetween(a, record->Direction);
     const float s = tuning.AssistCurve.Evaluate(angle);
-    const float d = tuning.AssistTimeDecayCurve.Evaluate(now - *m_AssistStartTime);
     if (s <= kMinCurveValue) continue;
     const float r = tuning.AssistDistanceCurve.Evaluate(record->Distance());
     const float factor = engine::Mathf::Clamp01(tuning.AimAssistFactor * (d * (s * r)));
-    assisted.push_back({Vector3::Slerp(a, record->Direction, factor), angle});
+    const Vector3 vector = Vector3::Slerp(a, record->Direction, factor);
+    const float agreement = engine::Mathf::Clamp01(Vector3::Dot(a, vector));
+    sum += vector * (360.0f - angle) * (agreement * agreement * agreement);
+    ++assisted;
   }
-
-  Vector3 sum = Vector3::zero();
-  for (const Assisted& entry : assisted) {
-    const float agreement = engine::Mathf::Clamp01(Vector3::Dot(a, entry.vector));
-    sum += entry.vector * (360.0f - entry.angle) * (agreement * agreement * agreement);
-  }
-  if (assisted.empty() || !(sum.magnitude() > kMinCombinedLength)) return a;
-  return (sum / static_cast<float>(assisted.size())).normalized();
+  if (assisted == 0 || !(sum.magnitude() > kMinCombinedLength)) return a;
+  return (sum / static_cast<float>(assisted)).normalized();
 }

@@ -130,6 +130,28 @@ TEST_F(AimAssistTest, ADisabledTargetKeepsItsRecordButIsSkipped) {
   EXPECT_TRUE(assist->AimAssistObjects().empty());
 }
 
+TEST_F(AimAssistTest, EachTargetKeepsItsOneRecordWhenTargetsComeBackInAnotherOrder) {
+  engine::Ref<AimAssistTarget> a = Target(Vector3(-4.0f, 0.0f, 10.0f));
+  engine::Ref<AimAssistTarget> b = Target(Vector3(0.0f, 0.0f, 10.0f));
+  engine::Ref<AimAssistTarget> c = Target(Vector3(4.0f, 0.0f, 10.0f));
+  Step(1);
+  const auto ra = assist->GetRecord(a);
+  const auto rb = assist->GetRecord(b);
+  const auto rc = assist->GetRecord(c);
+  // Re-enabled targets join the list at its end: records and targets no longer share an order.
+  a->SetEnabled(false);
+  b->SetEnabled(false);
+  b->SetEnabled(true);
+  a->SetEnabled(true);
+  assist->transform().SetPosition(Vector3(4.0f, 0.0f, 0.0f));
+  Step(1);
+  EXPECT_EQ(assist->AimAssistObjects().size(), 3u);
+  EXPECT_EQ(assist->GetRecord(a), ra);
+  EXPECT_EQ(assist->GetRecord(b), rb);
+  ASSERT_EQ(assist->GetRecord(c), rc);
+  EXPECT_LT(Degrees(rc->Direction, Vector3::forward()), 0.01f) << "the record found is refreshed";
+}
+
 TEST_F(AimAssistTest, AngleRangesWrapAroundTheCircle) {
   EXPECT_TRUE(AimAssistController::IsAngleInRange(90.0f, 10.0f, 95.0f));
   EXPECT_FALSE(AimAssistController::IsAngleInRange(90.0f, 10.0f, 101.0f));
