@@ -122,7 +122,8 @@ void KinematicCharacterMotor::Depenetrate() {
   for (int iteration = 0; iteration < MaxDecollisionIterations; ++iteration) {
     Segment s = CapsuleAt(*position_, *rotation_);
     const float reach = s.radius + CollisionOffset;
-    std::vector<std::pair<Collider*, const geom::Shape*>> near;
+    std::vector<std::pair<Collider*, const geom::Shape*>>& near = *near_;
+    near.clear();
     PhysicsWorld::Current().ForEachInBox(
         Vector3::Min(s.a, s.b) - Vector3(reach, reach, reach), Vector3::Max(s.a, s.b) + Vector3(reach, reach, reach),
         [&](const PhysicsWorld::Candidate& c) {
@@ -152,6 +153,7 @@ void KinematicCharacterMotor::Depenetrate() {
     }
     if (!pushed) break;
   }
+  near_->clear();
   for (const Ref<Collider>& c : touched) {
     if (ICharacterController* ctrl = controller_.TryGet(); ctrl != nullptr && c) ctrl->OnDiscreteCollisionDetected(c);
   }
@@ -254,12 +256,7 @@ void KinematicCharacterMotor::Simulate(float deltaTime) {
     Log::Error("KinematicCharacterMotor: refused the non-finite pose of '{0}'; it keeps its last valid pose", name());
     WriteTransform();
   }
-  const int own = gameObject().layer();
-  unsigned layers = 0;
-  for (int i = 0; i < 32; ++i) {
-    if (!Physics::GetIgnoreLayerCollision(own, i)) layers |= 1u << i;
-  }
-  collidableLayers_ = layers;
+  collidableLayers_ = PhysicsWorld::Current().CollidingLayers(gameObject().layer());
 
   if (ICharacterController* ctrl = controller_.TryGet()) ctrl->BeforeCharacterUpdate(deltaTime);
   Depenetrate();

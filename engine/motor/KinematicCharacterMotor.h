@@ -1,5 +1,6 @@
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "engine/core/NonSerialized.h"
@@ -75,6 +76,8 @@ class KinematicCharacterMotor final : public CharacterMotorBase {
 
   Ref<CapsuleCollider> capsule_;
   NonSerialized<unsigned> collidableLayers_{~0u};
+  // What the capsule overlaps, kept between steps so that the list is not made anew each time.
+  NonSerialized<std::vector<std::pair<Collider*, const geom::Shape*>>> near_;
 };
 
 }  // namespace engine

@@ -46,6 +46,8 @@ void PhysicsWorld::SyncCollider(Collider& collider) {
   if (auto* s = impl_->StateOf(collider)) impl_->SyncOne(*s, false);
 }
 
+std::uint32_t PhysicsWorld::CollidingLayers(int layer) const { return impl_->CollidingLayers(layer); }
+
 void PhysicsWorld::SyncTransforms() { impl_->SyncColliders(); }
 void PhysicsWorld::Simulate(float dt) { impl_->Simulate(dt); }
 void PhysicsWorld::UpdateTriggers() { impl_->UpdateTriggers(); }

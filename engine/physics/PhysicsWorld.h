@@ -47,6 +47,8 @@ class PhysicsWorld {
                          std::uint32_t layers = ~0u, bool triggers = true);
   // After an owner has written its object's transform, so that later queries in the same step see it.
   void SyncCollider(Collider& collider);
+  // The layers the layer matrix lets collide with `layer`; all of them for a layer out of range, which ignores none.
+  std::uint32_t CollidingLayers(int layer) const;
 
   // Frame-loop steps, also callable by tests.
   void SyncTransforms();

@@ -200,6 +200,9 @@ class PhysicsWorldImpl {
   void SetGravity(const Vector3& g);
   void SetIgnoreLayerCollision(int a, int b, bool ignore);
   bool LayersCollide(int a, int b) const { return (ignore_[a] & (1u << b)) == 0; }
+  std::uint32_t CollidingLayers(int layer) const {
+    return layer < 0 || layer > 31 ? ~0u : ~ignore_[static_cast<std::size_t>(layer)];
+  }
 
   // --- registry (components call these from their constructors and destructors)
   void Register(Collider& c);
