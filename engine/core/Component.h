@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -9,6 +10,7 @@
 
 namespace engine {
 
+class Behaviour;
 class GameObject;
 class Transform;
 namespace detail {
@@ -16,6 +18,35 @@ class Graveyard;
 class Hierarchy;
 class Lifecycle;
 class World;
+
+// The callbacks of every step and frame, as bits.
+inline constexpr unsigned kFixedUpdateCallback = 1u;
+inline constexpr unsigned kUpdateCallback = 2u;
+inline constexpr unsigned kLateUpdateCallback = 4u;
+
+// Which of them T defines in place of Behaviour's empty ones. One that cannot be told from here (out of reach,
+// overloaded, or T no behaviour at all) counts as defined.
+template<class T>
+constexpr unsigned FrameCallbacksOf() {
+  unsigned out = 0;
+  if constexpr (requires { &T::FixedUpdate; }) {
+    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Behaviour::*)()>) out |= kFixedUpdateCallback;
+  } else {
+    out |= kFixedUpdateCallback;
+  }
+  if constexpr (requires { &T::Update; }) {
+    if constexpr (!std::is_same_v<decltype(&T::Update), void (Behaviour::*)()>) out |= kUpdateCallback;
+  } else {
+    out |= kUpdateCallback;
+  }
+  if constexpr (requires { &T::LateUpdate; }) {
+    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Behaviour::*)()>) out |= kLateUpdateCallback;
+  } else {
+    out |= kLateUpdateCallback;
+  }
+  return out;
+}
+
 }  // namespace detail
 
 // A part of a GameObject. The object owns it; game code reaches others through Ref.
@@ -51,7 +82,7 @@ class Component : public Object {
  protected:
   Component() = default;
   // A copy belongs to no object until the clone attaches it.
-  Component(const Component& other) : Object(other) {}
+  Component(const Component& other) : Object(other), frameCallbacks_(other.frameCallbacks_) {}
 
  private:
   friend class detail::Graveyard;
@@ -59,6 +90,8 @@ class Component : public Object {
   friend class detail::World;
   friend class GameObject;
   GameObject* gameObject_ = nullptr;
+  // The per-frame callbacks its class defines, so that a pass passes over the rest; every one unless known.
+  unsigned frameCallbacks_ = ~0u;
 };
 
 }  // namespace engine

@@ -54,7 +54,11 @@ class GameObject final : public Object {
   Ref<T> AddComponent() {
     static_assert(std::is_base_of_v<Component, T>, "AddComponent: not a component");
     static_assert(!std::is_same_v<T, Transform>, "AddComponent: every object has exactly one Transform");
-    Component* c = AddComponentImpl(+[]() -> std::unique_ptr<Component> { return std::make_unique<T>(); });
+    Component* c = AddComponentImpl(+[]() -> std::unique_ptr<Component> {
+      std::unique_ptr<T> made = std::make_unique<T>();
+      made->frameCallbacks_ = detail::FrameCallbacksOf<T>();
+      return made;
+    });
     return Ref<T>(static_cast<T*>(c));
   }
 

@@ -233,15 +233,32 @@ void Lifecycle::StartPoint() {
 
 void Lifecycle::RunPass(void (Behaviour::*callback)()) {
   SortLive();
-  const std::vector<Behaviour*> snapshot = live_;
+  unsigned bit = ~0u;
+  if (callback == &Behaviour::FixedUpdate) {
+    bit = kFixedUpdateCallback;
+  } else if (callback == &Behaviour::Update) {
+    bit = kUpdateCallback;
+  } else if (callback == &Behaviour::LateUpdate) {
+    bit = kLateUpdateCallback;
+  }
+  // The pass walks the list as it was when it began; a callback may run a pass of its own, which gets the next list.
+  if (snapshots_.size() <= snapshotDepth_) snapshots_.emplace_back();
+  std::vector<Behaviour*>& snapshot = snapshots_[snapshotDepth_++];
+  snapshot.clear();
+  for (Behaviour* b : live_) {
+    if ((b->frameCallbacks_ & bit) != 0) snapshot.push_back(b);
+  }
   passes_.Enter();
-  for (Behaviour* b : snapshot) {
+  for (std::size_t i = 0; i < snapshot.size(); ++i) {
+    Behaviour* b = snapshot[i];
     if (!b->IsAlive() || b->destroySent_ || !b->started_ || !b->enabled_) continue;
     const GameObject& go = *b->gameObject_;
     if (!go.activeInHierarchy_ || !Hierarchy::IsLive(go)) continue;
     Guard([b, callback] { (b->*callback)(); });
   }
   passes_.Leave();
+  snapshot.clear();
+  --snapshotDepth_;
 }
 
 void Lifecycle::ForEachLive(bool requireActiveAndEnabled, const std::function<void(Behaviour&)>& fn) {

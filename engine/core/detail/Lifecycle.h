@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -54,6 +55,10 @@ class Lifecycle {
   PassDepth& passes_;
   std::vector<Behaviour*> live_;
   bool liveDirty_ = false;
+  // The lists the passes under way walk, one per depth, kept for the next passes (a deque: a deeper pass adding one
+  // moves none of the others).
+  std::deque<std::vector<Behaviour*>> snapshots_;
+  std::size_t snapshotDepth_ = 0;
   std::vector<Behaviour*> pendingStart_;
 };
 

@@ -8,6 +8,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Destroy.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Instantiate.h"
 #include "engine/core/Routine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
@@ -98,6 +99,39 @@ TEST_F(FrameLoopTest, PhasesRunInTheDocumentedOrder) {
                         "triggers",      "fixed routine", "Update",       "frame routine", "invoke",
                         "update hook",   "LateUpdate",   "late hook",     "end-of-frame routine", "end hook",
                         "scene load",    "destroyed"}));
+}
+
+// Callbacks defined on a base, out of reach, or on a copy are all found.
+class UpdatesOnItsBase : public Behaviour {
+  ENGINE_TYPE(UpdatesOnItsBase, "Tests.UpdatesOnItsBase", Behaviour)
+ public:
+  Lines* out = nullptr;
+  void FixedUpdate() override { out->push_back(name() + " fixed"); }
+  void LateUpdate() override { out->push_back(name() + " late"); }
+};
+
+class InheritsItsUpdates : public UpdatesOnItsBase {
+  ENGINE_TYPE(InheritsItsUpdates, "Tests.InheritsItsUpdates", UpdatesOnItsBase)
+};
+
+class UpdatesPrivately : public Behaviour {
+  ENGINE_TYPE(UpdatesPrivately, "Tests.UpdatesPrivately", Behaviour)
+ public:
+  Lines* out = nullptr;
+
+ private:
+  void Update() override { out->push_back(name() + " update"); }
+};
+
+TEST_F(FrameLoopTest, PassesReachCallbacksWhereverTheClassDefinesThem) {
+  auto inherits = GameObject::Create("inherits");
+  inherits->AddComponent<InheritsItsUpdates>()->out = &log;
+  GameObject::Create("private")->AddComponent<UpdatesPrivately>()->out = &log;
+  auto copy = Instantiate(inherits);
+  copy->SetName("copy");
+  copy->GetComponent<InheritsItsUpdates>()->out = &log;
+  ctx.Frame(0.02f);
+  EXPECT_EQ(log, (Lines{"inherits fixed", "copy fixed", "private update", "inherits late", "copy late"}));
 }
 
 struct StepCase {
