@@ -36,8 +36,8 @@ void AnimatorSystem::Remove(Animator& animator) {
 
 void AnimatorSystem::Step() {
   std::erase_if(animators_, [](const Ref<Animator>& a) { return !a; });
-  const std::vector<Ref<Animator>> snapshot = animators_;
-  for (const Ref<Animator>& ref : snapshot) {
+  SnapshotBuffer<Ref<Animator>>::Lease snapshot(snapshot_, animators_);
+  for (const Ref<Animator>& ref : *snapshot) {
     Animator* a = ref.TryGet();
     if (a == nullptr || !a->isActiveAndEnabled()) continue;
     const float dt = a->updateMode() == AnimatorUpdateMode::UnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime();

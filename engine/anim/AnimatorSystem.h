@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Ref.h"
+#include "engine/core/SnapshotBuffer.h"
 
 namespace engine {
 
@@ -27,6 +28,7 @@ class AnimatorSystem {
   Context* context_;
   int hook_ = 0;
   std::vector<Ref<Animator>> animators_;
+  SnapshotBuffer<Ref<Animator>> snapshot_;
 };
 
 }  // namespace engine

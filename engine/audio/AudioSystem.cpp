@@ -59,8 +59,8 @@ void AudioSystem::Step() {
   std::erase_if(sources_, [](const Ref<AudioSource>& s) { return !s; });
   std::erase_if(listeners_, [](const Ref<AudioListener>& l) { return !l; });
   if (!listenerPause) {
-    const std::vector<Ref<AudioSource>> snapshot = sources_;
-    for (const auto& ref : snapshot) {
+    SnapshotBuffer<Ref<AudioSource>>::Lease snapshot(sourceSnapshot_, sources_);
+    for (const auto& ref : *snapshot) {
       if (AudioSource* s = ref.TryGet()) Guard([&] { s->StepAudio(before, dt); });
     }
   }

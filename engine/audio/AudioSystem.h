@@ -4,6 +4,7 @@
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/Ref.h"
+#include "engine/core/SnapshotBuffer.h"
 
 namespace engine {
 
@@ -45,6 +46,7 @@ class AudioSystem {
   double dspTime_ = 0.0;
   AudioBackend backend_;
   std::vector<Ref<AudioSource>> sources_;
+  SnapshotBuffer<Ref<AudioSource>> sourceSnapshot_;
   std::vector<Ref<AudioListener>> listeners_;
   std::vector<Ref<AudioMixer>> mixers_;
 };

@@ -50,11 +50,11 @@ std::vector<std::string> FrameHooks::Names(FramePhase phase) const {
 }
 
 void FrameHooks::Run(FramePhase phase) {
-  std::vector<std::shared_ptr<Hook>> due;
+  SnapshotBuffer<std::shared_ptr<Hook>>::Lease due(due_);
   for (const auto& h : hooks_) {
-    if (h->phase == phase) due.push_back(h);
+    if (h->phase == phase) due->push_back(h);
   }
-  for (const auto& h : due) {
+  for (const auto& h : *due) {
     if (h->removed) continue;
     Guard(h->fn);
   }

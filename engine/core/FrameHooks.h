@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/SnapshotBuffer.h"
+
 namespace engine {
 
 // Points of the frame where engine libraries (physics, motor, animator, tweens, audio, UI, input) run their work.
@@ -40,6 +42,7 @@ class FrameHooks {
     bool removed = false;
   };
   std::vector<std::shared_ptr<Hook>> hooks_;
+  SnapshotBuffer<std::shared_ptr<Hook>> due_;
   int nextId_ = 1;
 };
 

@@ -34,19 +34,24 @@ InputSystem::~InputSystem() {
 
 void InputSystem::Register(InputAction* action) {
   actions_.push_back(Registered{action, nextSerial_++});
+  ++changes_;
 }
 
 void InputSystem::Unregister(InputAction* action) {
   std::erase_if(actions_, [action](const Registered& r) { return r.action == action; });
+  ++changes_;
 }
 
 void InputSystem::StepActions() {
   // A callback may enable or disable actions: walk a snapshot and skip what left in the meantime.
-  const std::vector<Registered> snapshot = actions_;
-  for (const Registered& r : snapshot) {
-    const bool still = std::any_of(actions_.begin(), actions_.end(), [&](const Registered& live) {
-      return live.action == r.action && live.serial == r.serial;
-    });
+  SnapshotBuffer<Registered>::Lease snapshot(actionSnapshot_, actions_);
+  const std::uint64_t changes = changes_;
+  for (const Registered& r : *snapshot) {
+    // Only a walk that saw the list change needs to look.
+    const bool still = changes_ == changes ||
+                       std::any_of(actions_.begin(), actions_.end(), [&](const Registered& live) {
+                         return live.action == r.action && live.serial == r.serial;
+                       });
     if (still) r.action->Step();
   }
 }

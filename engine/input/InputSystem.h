@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/core/SnapshotBuffer.h"
 #include "engine/input/Gamepad.h"
 #include "engine/input/Keyboard.h"
 #include "engine/input/Mouse.h"
@@ -68,7 +69,9 @@ class InputSystem {
   std::vector<std::function<void()>> queue_;
   std::vector<std::function<void()>> deferred_;
   std::vector<Registered> actions_;
+  SnapshotBuffer<Registered> actionSnapshot_;
   std::uint64_t nextSerial_ = 1;
+  std::uint64_t changes_ = 0;  // registrations and removals so far
 };
 
 }  // namespace engine

@@ -37,8 +37,8 @@ void MotorSystem::Remove(const ICharacterMotor& motor) {
 }
 
 void MotorSystem::Step(float deltaTime) {
-  const std::vector<Entry> snapshot = motors_;
-  for (const Entry& e : snapshot) {
+  SnapshotBuffer<Entry>::Lease snapshot(snapshot_, motors_);
+  for (const Entry& e : *snapshot) {
     if (e.life.expired()) continue;
     Behaviour* owner = e.owner;
     // Template objects keep their active flags but never run.

@@ -5,6 +5,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
+#include "engine/core/SnapshotBuffer.h"
 #include "engine/motor/ICharacterMotor.h"
 
 namespace engine {
@@ -36,6 +37,7 @@ class MotorSystem {
   };
   Context* ctx_;
   std::vector<Entry> motors_;
+  SnapshotBuffer<Entry> snapshot_;
 };
 
 }  // namespace engine

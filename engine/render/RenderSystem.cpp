@@ -44,8 +44,8 @@ void RenderSystem::RemoveTrail(TrailRenderer& trail) { RemoveFrom(trails_, trail
 
 void RenderSystem::StepParticles() {
   std::erase_if(particles_, [](const Ref<ParticleSystem>& p) { return !p; });
-  const std::vector<Ref<ParticleSystem>> snapshot = particles_;
-  for (const auto& ref : snapshot) {
+  SnapshotBuffer<Ref<ParticleSystem>>::Lease snapshot(particleSnapshot_, particles_);
+  for (const auto& ref : *snapshot) {
     ParticleSystem* p = ref.TryGet();
     if (p == nullptr || !p->isActiveAndEnabled()) continue;
     const float dt = p->main().useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime();
@@ -55,8 +55,8 @@ void RenderSystem::StepParticles() {
 
 void RenderSystem::StepTrails() {
   std::erase_if(trails_, [](const Ref<TrailRenderer>& t) { return !t; });
-  const std::vector<Ref<TrailRenderer>> snapshot = trails_;
-  for (const auto& ref : snapshot) {
+  SnapshotBuffer<Ref<TrailRenderer>>::Lease snapshot(trailSnapshot_, trails_);
+  for (const auto& ref : *snapshot) {
     TrailRenderer* t = ref.TryGet();
     if (t == nullptr || !t->isActiveAndEnabled()) continue;
     Guard([&] { t->StepTrail(); });

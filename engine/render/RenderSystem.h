@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Ref.h"
+#include "engine/core/SnapshotBuffer.h"
 
 namespace engine {
 
@@ -41,6 +42,8 @@ class RenderSystem {
   std::vector<Ref<Camera>> cameras_;
   std::vector<Ref<ParticleSystem>> particles_;
   std::vector<Ref<TrailRenderer>> trails_;
+  SnapshotBuffer<Ref<ParticleSystem>> particleSnapshot_;
+  SnapshotBuffer<Ref<TrailRenderer>> trailSnapshot_;
 };
 
 }  // namespace engine

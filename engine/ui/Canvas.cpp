@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/PerContext.h"
+#include "engine/core/SnapshotBuffer.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Screen.h"
 #include "engine/ui/Layout.h"
@@ -14,6 +15,7 @@ namespace engine {
 namespace {
 
 PerContext<std::vector<Ref<Canvas>>> gCanvases;
+PerContext<SnapshotBuffer<Ref<Canvas>>> gCanvasSnapshots;
 
 }  // namespace
 
@@ -60,14 +62,23 @@ std::vector<Ref<Canvas>> Canvas::ActiveCanvases() {
   return all;
 }
 
+void Canvas::ForEachActiveCanvas(FunctionRef<void(Canvas&)> fn) {
+  std::vector<Ref<Canvas>>& all = gCanvases.Get();
+  std::erase_if(all, [](const Ref<Canvas>& c) { return !c; });
+  SnapshotBuffer<Ref<Canvas>>::Lease snapshot(gCanvasSnapshots.Get(), all);
+  for (const Ref<Canvas>& ref : *snapshot) {
+    if (Canvas* c = ref.TryGet()) fn(*c);
+  }
+}
+
 void Canvas::ForceUpdateCanvases() {
-  for (const Ref<Canvas>& c : ActiveCanvases()) {
-    if (c && c->isRootCanvas()) c->SyncToScreen();
-  }
-  for (const Ref<Canvas>& c : ActiveCanvases()) {
-    if (!c || !c->isRootCanvas()) continue;
-    if (Ref<RectTransform> rt = c->GetComponent<RectTransform>(); rt) Layout::Rebuild(*rt);
-  }
+  ForEachActiveCanvas([](Canvas& c) {
+    if (c.isRootCanvas()) c.SyncToScreen();
+  });
+  ForEachActiveCanvas([](Canvas& c) {
+    if (!c.isRootCanvas()) return;
+    if (Ref<RectTransform> rt = c.GetComponent<RectTransform>(); rt) Layout::Rebuild(*rt);
+  });
 }
 
 void Canvas::Awake() {

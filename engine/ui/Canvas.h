@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/FunctionRef.h"
 #include "engine/core/NonSerialized.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Vector2.h"
@@ -38,6 +39,8 @@ class Canvas : public Behaviour {
   void SyncToScreen();
   // Every enabled canvas of the current Context, in the order they were enabled.
   static std::vector<Ref<Canvas>> ActiveCanvases();
+  // Calls `fn` with each of them that was enabled when the call began and is still alive.
+  static void ForEachActiveCanvas(FunctionRef<void(Canvas&)> fn);
   // Brings every root canvas to the screen size and lays out every layout group under them now.
   static void ForceUpdateCanvases();
 

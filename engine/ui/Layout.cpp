@@ -152,10 +152,10 @@ float Layout::PreferredSize(const RectTransform& rt, int axis, bool controlledBy
 void Layout::Rebuild(RectTransform& root) { Visit(root); }
 
 void Layout::RebuildAll() {
-  for (const Ref<Canvas>& c : Canvas::ActiveCanvases()) {
-    if (!c || !c->isRootCanvas()) continue;
-    if (RectTransform* rt = c->GetComponent<RectTransform>().TryGet()) Rebuild(*rt);
-  }
+  Canvas::ForEachActiveCanvas([](Canvas& c) {
+    if (!c.isRootCanvas()) return;
+    if (RectTransform* rt = c.GetComponent<RectTransform>().TryGet()) Rebuild(*rt);
+  });
 }
 
 }  // namespace engine

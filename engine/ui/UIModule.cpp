@@ -11,9 +11,9 @@ namespace engine {
 namespace {
 
 void SyncCanvases() {
-  for (const Ref<Canvas>& c : Canvas::ActiveCanvases()) {
-    if (c && c->isRootCanvas()) c->SyncToScreen();
-  }
+  Canvas::ForEachActiveCanvas([](Canvas& c) {
+    if (c.isRootCanvas()) c.SyncToScreen();
+  });
 }
 
 // Pointer events right after the input update, so Update sees what the UI did with this frame's touches; layout
