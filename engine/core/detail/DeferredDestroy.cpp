@@ -36,19 +36,22 @@ void DeferredDestroy::Process() {
   const double now = ctx_.TimeValues().time;
   // OnDestroy may ask for more destruction: that runs in the same frame end.
   for (int round = 0; round < 16 && !pending_.empty(); ++round) {
-    std::vector<Object*> due;
-    std::vector<Pending> keep;
-    for (auto& p : pending_) {
+    SnapshotBuffer<Object*>::Lease due(dueLists_);
+    // What is not due yet stays in its place, in its order.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < pending_.size(); ++i) {
+      Pending& p = pending_[i];
       if (p.life.expired()) continue;
       if (p.due <= now + kDueEpsilon) {
-        due.push_back(p.obj);
+        due->push_back(p.obj);
       } else {
-        keep.push_back(std::move(p));
+        if (kept != i) pending_[kept] = std::move(p);
+        ++kept;
       }
     }
-    pending_ = std::move(keep);
-    if (due.empty()) return;
-    for (Object* o : due) {
+    pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(kept), pending_.end());
+    if (due->empty()) return;
+    for (Object* o : *due) {
       if (o->IsAlive()) DestroyNow(*o);
     }
   }
@@ -61,7 +64,7 @@ void DeferredDestroy::DestroyNow(Object& obj) {
       Log::Error("Destroying assets is not permitted to avoid data loss.");
       return;
     }
-    graveyard_.DestroyObjects({go}, true);
+    graveyard_.DestroyObjects(std::span<GameObject* const>(&go, 1), true);
   } else if (auto* c = dynamic_cast<Component*>(&obj)) {
     if (dynamic_cast<Transform*>(c) != nullptr) {
       Log::Error("Destroying the transform component is not allowed; destroy the game object instead.");

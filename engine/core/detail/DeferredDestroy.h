@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/core/SnapshotBuffer.h"
 
 namespace engine {
 class Context;
@@ -39,6 +40,7 @@ class DeferredDestroy {
   const TemplateStore& templates_;
   const AssetStore& assets_;
   std::vector<Pending> pending_;
+  SnapshotBuffer<Object*> dueLists_;
 };
 
 }  // namespace engine::detail

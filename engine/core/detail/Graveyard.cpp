@@ -23,9 +23,13 @@ void Graveyard::Forget(Behaviour& b) {
   lifecycle_.Forget(b);
 }
 
-void Graveyard::DestroyObjects(const std::vector<GameObject*>& roots, bool withCallbacks) {
-  std::vector<GameObject*> mine;
-  std::vector<GameObject*> all;
+void Graveyard::DestroyObjects(std::span<GameObject* const> roots, bool withCallbacks) {
+  SnapshotBuffer<GameObject*>::Lease mineLease(rootLists_);
+  SnapshotBuffer<GameObject*>::Lease allLease(objectLists_);
+  SnapshotBuffer<Behaviour*>::Lease listLease(behaviourLists_);
+  std::vector<GameObject*>& mine = *mineLease;
+  std::vector<GameObject*>& all = *allLease;
+  std::vector<Behaviour*>& list = *listLease;
   for (GameObject* root : roots) {
     if (root == nullptr || root->destroying_ || !root->IsAlive()) continue;
     mine.push_back(root);
@@ -33,7 +37,6 @@ void Graveyard::DestroyObjects(const std::vector<GameObject*>& roots, bool withC
     Hierarchy::CollectObjects(*root, all);
     for (std::size_t i = from; i < all.size(); ++i) all[i]->destroying_ = true;
   }
-  std::vector<Behaviour*> list;
   for (GameObject* go : all) {
     for (const auto& c : go->components_) {
       if (auto* b = dynamic_cast<Behaviour*>(c.get())) list.push_back(b);

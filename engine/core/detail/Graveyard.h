@@ -1,12 +1,14 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
+#include "engine/core/SnapshotBuffer.h"
 
 namespace engine {
 class Context;
@@ -30,7 +32,7 @@ class Graveyard {
         passes_(passes) {}
 
   // Whole trees; the callbacks run only for objects in a live scene and only when asked.
-  void DestroyObjects(const std::vector<GameObject*>& roots, bool withCallbacks);
+  void DestroyObjects(std::span<GameObject* const> roots, bool withCallbacks);
   void DestroyComponent(Component& c);
   void DestroyLoose(Object& obj);
   void KeepLoose(std::unique_ptr<Object> obj) { loose_.push_back(std::move(obj)); }
@@ -53,6 +55,10 @@ class Graveyard {
   std::vector<std::unique_ptr<Component>> deadComponents_;
   std::vector<std::unique_ptr<Object>> deadOther_;
   std::vector<std::unique_ptr<Object>> loose_;  // copies of assets
+  // Storage for the lists one destruction walks, kept for the next.
+  SnapshotBuffer<GameObject*> rootLists_;
+  SnapshotBuffer<GameObject*> objectLists_;
+  SnapshotBuffer<Behaviour*> behaviourLists_;
 };
 
 }  // namespace engine::detail

@@ -44,9 +44,20 @@ void Lifecycle::CollectBehaviours(GameObject& go, bool activeOnly, std::vector<B
 }
 
 void Lifecycle::SortByExecutionOrder(std::vector<Behaviour*>& list) {
-  std::stable_sort(list.begin(), list.end(), [](const Behaviour* a, const Behaviour* b) {
+  auto before = [](const Behaviour* a, const Behaviour* b) {
     return a->GetType().executionOrder < b->GetType().executionOrder;
-  });
+  };
+  // The usual short list sorts in place, with no buffer to ask for; both sorts keep equals in their order.
+  if (list.size() <= 64) {
+    for (std::size_t i = 1; i < list.size(); ++i) {
+      Behaviour* x = list[i];
+      std::size_t j = i;
+      for (; j > 0 && before(x, list[j - 1]); --j) list[j] = list[j - 1];
+      list[j] = x;
+    }
+    return;
+  }
+  std::stable_sort(list.begin(), list.end(), before);
 }
 
 void Lifecycle::RecomputeActive(GameObject& go, bool parentActive, std::vector<GameObject*>& on,
@@ -63,31 +74,31 @@ void Lifecycle::RecomputeActive(GameObject& go, bool parentActive, std::vector<G
 void Lifecycle::RefreshActive(GameObject& root) {
   const Transform* parent = root.transform_->parent_;
   const bool parentActive = parent == nullptr || parent->gameObject().activeInHierarchy_;
-  std::vector<GameObject*> on;
-  std::vector<GameObject*> off;
-  RecomputeActive(root, parentActive, on, off);
+  SnapshotBuffer<GameObject*>::Lease on(onObjects_);
+  SnapshotBuffer<GameObject*>::Lease off(offObjects_);
+  RecomputeActive(root, parentActive, *on, *off);
   if (!Hierarchy::IsLive(root)) return;
-  if (!off.empty()) {
-    std::vector<Behaviour*> list;
-    for (GameObject* go : off) {
+  if (!off->empty()) {
+    SnapshotBuffer<Behaviour*>::Lease list(behaviourLists_);
+    for (GameObject* go : *off) {
       for (const auto& c : go->components_) {
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) list.push_back(b);
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) list->push_back(b);
       }
     }
-    SortByExecutionOrder(list);
-    Disable(list);
+    SortByExecutionOrder(*list);
+    Disable(*list);
     // A deactivated object's routines end.
-    for (Behaviour* b : list) routines_.StopAll(*b);
+    for (Behaviour* b : *list) routines_.StopAll(*b);
   }
-  if (!on.empty()) {
-    std::vector<Behaviour*> list;
-    for (GameObject* go : on) {
+  if (!on->empty()) {
+    SnapshotBuffer<Behaviour*>::Lease list(behaviourLists_);
+    for (GameObject* go : *on) {
       for (const auto& c : go->components_) {
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) list.push_back(b);
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) list->push_back(b);
       }
     }
-    SortByExecutionOrder(list);
-    AwakeAndEnable(list);
+    SortByExecutionOrder(*list);
+    AwakeAndEnable(*list);
   }
 }
 
@@ -241,24 +252,19 @@ void Lifecycle::RunPass(void (Behaviour::*callback)()) {
   } else if (callback == &Behaviour::LateUpdate) {
     bit = kLateUpdateCallback;
   }
-  // The pass walks the list as it was when it began; a callback may run a pass of its own, which gets the next list.
-  if (snapshots_.size() <= snapshotDepth_) snapshots_.emplace_back();
-  std::vector<Behaviour*>& snapshot = snapshots_[snapshotDepth_++];
-  snapshot.clear();
+  // The pass walks the list as it was when it began.
+  SnapshotBuffer<Behaviour*>::Lease snapshot(passLists_);
   for (Behaviour* b : live_) {
-    if ((b->frameCallbacks_ & bit) != 0) snapshot.push_back(b);
+    if ((b->frameCallbacks_ & bit) != 0) snapshot->push_back(b);
   }
   passes_.Enter();
-  for (std::size_t i = 0; i < snapshot.size(); ++i) {
-    Behaviour* b = snapshot[i];
+  for (Behaviour* b : *snapshot) {
     if (!b->IsAlive() || b->destroySent_ || !b->started_ || !b->enabled_) continue;
     const GameObject& go = *b->gameObject_;
     if (!go.activeInHierarchy_ || !Hierarchy::IsLive(go)) continue;
     Guard([b, callback] { (b->*callback)(); });
   }
   passes_.Leave();
-  snapshot.clear();
-  --snapshotDepth_;
 }
 
 void Lifecycle::ForEachLive(bool requireActiveAndEnabled, const std::function<void(Behaviour&)>& fn) {

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <deque>
 #include <functional>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
+#include "engine/core/SnapshotBuffer.h"
 
 namespace engine::detail {
 
@@ -55,10 +55,11 @@ class Lifecycle {
   PassDepth& passes_;
   std::vector<Behaviour*> live_;
   bool liveDirty_ = false;
-  // The lists the passes under way walk, one per depth, kept for the next passes (a deque: a deeper pass adding one
-  // moves none of the others).
-  std::deque<std::vector<Behaviour*>> snapshots_;
-  std::size_t snapshotDepth_ = 0;
+  // Storage for the lists that passes and activity changes walk, kept from one to the next.
+  SnapshotBuffer<Behaviour*> passLists_;
+  SnapshotBuffer<GameObject*> onObjects_;
+  SnapshotBuffer<GameObject*> offObjects_;
+  SnapshotBuffer<Behaviour*> behaviourLists_;
   std::vector<Behaviour*> pendingStart_;
 };
 

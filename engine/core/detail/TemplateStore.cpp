@@ -13,7 +13,7 @@ namespace engine::detail {
 void TemplateStore::Register(std::string name, Templates::Builder builder) {
   for (auto& e : entries_) {
     if (e.name != name) continue;
-    if (e.root != nullptr && !e.life.expired()) graveyard_.DestroyObjects({e.root}, false);
+    if (e.root != nullptr && !e.life.expired()) graveyard_.DestroyObjects(std::span(&e.root, 1), false);
     e.builder = std::move(builder);
     e.root = nullptr;
     e.life.reset();
@@ -70,7 +70,7 @@ GameObject* TemplateStore::Get(std::string_view name) {
   Entry& e = entries_[index];
   e.building = false;
   if (!ok || !root) {
-    if (root) graveyard_.DestroyObjects({root.TryGet()}, false);
+    if (GameObject* made = root.TryGet()) graveyard_.DestroyObjects(std::span(&made, 1), false);
     e.failed = true;
     return nullptr;
   }
