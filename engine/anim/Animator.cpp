@@ -297,20 +297,39 @@ void Animator::SendEvent(const AnimatorState& state, const AnimationEvent& event
   }
 }
 
+bool Animator::MayFireEvents(const AnimatorState& state, float from, float to, bool entered) {
+  // A margin wider than any rounding of the windows below: an event this close to an edge counts as inside.
+  const float margin = 1e-3f + std::fabs(to) * 1e-5f;
+  const float len = state.length;
+  auto any = [&](float a, float b) {
+    for (const AnimationEvent& e : state.events) {
+      if (e.time >= a - margin && e.time <= b + margin) return true;
+    }
+    return false;
+  };
+  if (!state.loop) return (std::min(to, len) > from || entered) && any(from, std::min(to, len));
+  if (to - from >= len - margin) return true;
+  const float passStart = std::floor(from / len) * len;
+  const float end = to - passStart;
+  return any(from - passStart, std::min(end, len)) || (end > len - margin && any(0.0f, end - len));
+}
+
 void Animator::Advance(int layer, float dt) {
   const int stateIndex = Run().layers[layer].state;
   if (stateIndex < 0) return;
-  // Copies: an event may replace the controller or play another state.
-  const AnimatorState state = controller_.layers[layer].states[stateIndex];
+  const AnimatorState& playing = controller_.layers[layer].states[stateIndex];
   LayerRun& run = Run().layers[layer];
   const float from = run.time;
-  const float to = from + std::max(0.0f, dt * speed_ * state.speed);
+  const float to = from + std::max(0.0f, dt * speed_ * playing.speed);
   const bool entered = run.entered;
   run.time = to;
   run.entered = false;
-  const float len = state.length;
+  const float len = playing.length;
   const bool heard = layer == 0 || run.weight > 0.0f;
-  if (len <= 0.0f || state.events.empty() || !heard) return;
+  if (len <= 0.0f || playing.events.empty() || !heard) return;
+  if (!MayFireEvents(playing, from, to, entered)) return;
+  // Copies: an event may replace the controller or play another state.
+  const AnimatorState state = playing;
 
   std::vector<std::size_t> order(state.events.size());
   std::iota(order.begin(), order.end(), std::size_t{0});

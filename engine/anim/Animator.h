@@ -120,6 +120,8 @@ class Animator : public Behaviour {
   bool ConditionsHold(const AnimatorTransition& t, const LayerRun& run, int layer) const;
   void TakeTransitions(int layer);
   void Advance(int layer, float dt);
+  // Whether a step of the state's time from `from` to `to` could pass an event (it may say so when none is passed).
+  static bool MayFireEvents(const AnimatorState& state, float from, float to, bool entered);
   void SendEvent(const AnimatorState& state, const AnimationEvent& event);
 
   AnimatorController controller_;

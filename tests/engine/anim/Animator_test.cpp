@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,58 @@ TEST_F(AnimatorTest, AnimationEventsCallNamedFunctionsAtTheirTimes) {
   Step(1, 0.325f);  // 2.0 -> 3.3 s of the state
   EXPECT_EQ(calls, (std::vector<std::string>{"WalkStep@21", "RunStep@21", "WalkStep@21"}));
 }
+
+// Counts the events it hears by name.
+class EventCounter : public Behaviour, public AnimationEventTarget {
+  ENGINE_TYPE(EventCounter, "Tests.EventCounter", Behaviour)
+
+ public:
+  std::map<std::string, int> heard;
+  bool OnAnimationEvent(const AnimationEvent& e) override {
+    ++heard[e.functionName];
+    return true;
+  }
+};
+
+struct EventStepCase {
+  float dt;
+  int steps;  // 2.66 to 2.85 s of state time in all, far from every event's time (frames stay under the longest
+              // delta time, a third of a second)
+};
+
+class AnimatorEventSteps : public AnimatorTest, public ::testing::WithParamInterface<EventStepCase> {};
+
+// Events on a pass's edges and near a step's, at steps short and long: each fires once for each time its moment
+// is passed, the time-0 one at every pass start.
+TEST_P(AnimatorEventSteps, EachEventFiresOnceEachTimeItsMomentIsPassed) {
+  AnimatorController c;
+  AnimatorControllerLayer& base = c.AddLayer("Base Layer");
+  // Apart: the events just after a pass begins, those just before it ends, and those of a state that ends.
+  AnimatorState early{"Early", 1.0f, true, 1.0f, {}};
+  AnimatorState late{"Late", 1.0f, true, 1.0f, {}};
+  AnimatorState once{"Once", 1.0f, false, 1.0f, {}};
+  for (const float t : {0.0f, 0.02f, 0.5f}) early.events.push_back({t, "loop@" + std::to_string(t), "", 0, 0});
+  for (const float t : {0.98f, 1.0f}) late.events.push_back({t, "loop@" + std::to_string(t), "", 0, 0});
+  for (const float t : {0.0f, 0.5f, 1.0f}) once.events.push_back({t, "once@" + std::to_string(t), "", 0, 0});
+  base.AddState(early);
+  c.AddLayer("Late", 1.0f).AddState(late);
+  c.AddLayer("Once", 1.0f).AddState(once);
+  animator->SetController(c);
+  auto counter = go->AddComponent<EventCounter>();
+  Step(GetParam().steps, GetParam().dt);
+  const std::map<std::string, int> expected{
+      {"loop@" + std::to_string(0.0f), 3},  {"loop@" + std::to_string(0.02f), 3}, {"loop@" + std::to_string(0.5f), 3},
+      {"loop@" + std::to_string(0.98f), 2}, {"loop@" + std::to_string(1.0f), 2},  {"once@" + std::to_string(0.0f), 1},
+      {"once@" + std::to_string(0.5f), 1},  {"once@" + std::to_string(1.0f), 1}};
+  EXPECT_EQ(counter->heard, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Animator, AnimatorEventSteps,
+                         ::testing::Values(EventStepCase{0.02f, 140}, EventStepCase{0.03f, 95},
+                                           EventStepCase{0.3333f, 8}, EventStepCase{0.3f, 9}),
+                         [](const ::testing::TestParamInfo<EventStepCase>& info) {
+                           return "Steps" + std::to_string(info.index);
+                         });
 
 TEST_F(AnimatorTest, EventWithoutReceiverIsAnError) {
   testing::LogCapture logs;
