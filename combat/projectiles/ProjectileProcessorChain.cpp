@@ -9,7 +9,9 @@ ProjectileProcessorChain& ProjectileProcessorChain::AddProcessor(std::shared_ptr
 ProjectileProcessorChain& ProjectileProcessorChain::RemoveProcessor(const std::type_info& processorType) {
   for (auto i = static_cast<std::ptrdiff_t>(Modules.size()) - 1; i >= 0; --i) {
     const ProjectileProcessorModule& module = *Modules[static_cast<std::size_t>(i)];
-    if (typeid(module) == processorType) Modules.erase(Modules.begin() + i);
+    if (typeid(module) != processorType) continue;
+    if (walking_ > 0) retired_.push_back(Modules[static_cast<std::size_t>(i)]);
+    Modules.erase(Modules.begin() + i);
   }
   return *this;
 }
@@ -26,12 +28,21 @@ ProjectileProcessorChain& ProjectileProcessorChain::DisableAllProcessors() {
 
 template<class F>
 void ProjectileProcessorChain::ForEachEnabled(F&& call) {
+  struct Walk {
+    ProjectileProcessorChain& chain;
+    explicit Walk(ProjectileProcessorChain& c) : chain(c) { ++chain.walking_; }
+    ~Walk() {
+      if (--chain.walking_ == 0) chain.retired_.clear();
+    }
+    Walk(const Walk&) = delete;
+    Walk& operator=(const Walk&) = delete;
+  } walk(*this);
   const std::size_t count = Modules.size();
   for (std::size_t i = 0; i < count; ++i) {
     // A processor removed meanwhile shortens the list; what is left past the end is skipped.
     if (i >= Modules.size()) break;
-    std::shared_ptr<ProjectileProcessorModule> module = Modules[i];
-    if (module->IsEnabled()) call(*module);
+    ProjectileProcessorModule& module = *Modules[i];
+    if (module.IsEnabled()) call(module);
   }
 }
 

@@ -38,4 +38,9 @@ class ProjectileProcessorChain : public ProjectileProcessorModule {
  private:
   template<class F>
   void ForEachEnabled(F&& call);
+
+  // Calls under way; a processor removed meanwhile is kept in `retired_` until the last one ends, so that one never
+  // ends under its own call.
+  int walking_ = 0;
+  std::vector<std::shared_ptr<ProjectileProcessorModule>> retired_;
 };

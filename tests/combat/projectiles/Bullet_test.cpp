@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "combat/projectiles/ProjectileProcessors.h"
 #include "engine/core/Destroy.h"
 #include "engine/render/TrailRenderer.h"
@@ -223,6 +227,35 @@ TEST(ProjectileChainTest, RemoveProcessorTakesOnlyThatExactType) {
   chain.DisableAllProcessors();
   EXPECT_FALSE(chain.Modules[0]->IsEnabled());
   EXPECT_THROW(chain.Modules[0]->Motor(), std::logic_error);
+}
+
+// Takes itself out of its chain in its own call, then goes on in it.
+struct LeavesItsChain : ProjectileProcessorModule {
+  LeavesItsChain(ProjectileProcessorChain& c, std::vector<std::string>& log)
+      : ProjectileProcessorModule(nullptr), chain(c), calls(log) {}
+  void PreUpdate(float /*fixedDeltaTime*/) override {
+    chain.RemoveProcessor<LeavesItsChain>();
+    calls.push_back("left");
+  }
+  ProjectileProcessorChain& chain;
+  std::vector<std::string>& calls;
+};
+
+struct Stays : ProjectileProcessorModule {
+  explicit Stays(std::vector<std::string>& log) : ProjectileProcessorModule(nullptr), calls(log) {}
+  void PreUpdate(float /*fixedDeltaTime*/) override { calls.push_back("stays"); }
+  std::vector<std::string>& calls;
+};
+
+TEST(ProjectileChainTest, AProcessorRemovedInItsOwnCallFinishesIt) {
+  std::vector<std::string> calls;
+  ProjectileProcessorChain chain(nullptr);
+  chain.AddProcessor(std::make_shared<LeavesItsChain>(chain, calls)).AddProcessor(std::make_shared<Stays>(calls));
+  chain.PreUpdate(0.02f);
+  chain.PreUpdate(0.02f);
+  // The walk's count was taken at its start: the list shortened under it and the one after was passed over.
+  EXPECT_EQ(calls, (std::vector<std::string>{"left", "stays"}));
+  EXPECT_EQ(chain.Modules.size(), 1u);
 }
 
 }  // namespace
