@@ -352,14 +352,17 @@ bool PhysicsWorldImpl::IsLive(const Collider& c, ColliderState& s) const {
 
 geom::Shape PhysicsWorldImpl::ComputeShape(const ColliderShapeDesc& desc, const Vector3& position,
                                            const Quaternion& rotation, const Vector3& scale,
-                                           const MeshTriangles* triangles, Vector3* scaledCenter) {
+                                           const MeshTriangles* triangles, Vector3* scaledCenter,
+                                           Vector3* centerOffset) {
   const Vector3 a = Abs(scale);
   const Quaternion q = rotation.normalized();
   const Vector3 sc = desc.type == geom::ShapeType::Mesh ? Vector3::zero() : Vector3::Scale(desc.center, scale);
   if (scaledCenter != nullptr) *scaledCenter = sc;
+  const Vector3 offset = q * sc;
+  if (centerOffset != nullptr) *centerOffset = offset;
   geom::Shape g;
   g.type = desc.type;
-  g.frame = geom::Frame::FromPose(position + q * sc, q);
+  g.frame = geom::Frame::FromPose(position + offset, q);
   switch (desc.type) {
     case geom::ShapeType::Sphere:
       g.radius = desc.radius * std::max({a.x, a.y, a.z});
@@ -391,7 +394,7 @@ void PhysicsWorldImpl::BuildShape(ColliderState& c) {
     c.triangles = std::make_unique<MeshTriangles>(*c.desc.mesh, c.scale);
     if (c.triangles->Empty()) c.triangles.reset();
   }
-  c.geom = ComputeShape(c.desc, c.position, c.rotation, c.scale, c.triangles.get(), &c.scaledCenter);
+  c.geom = ComputeShape(c.desc, c.position, c.rotation, c.scale, c.triangles.get(), &c.scaledCenter, &c.centerOffset);
   switch (c.desc.type) {
     case geom::ShapeType::Sphere:
       c.shape = std::make_unique<btSphereShape>(c.geom.radius);
@@ -569,7 +572,7 @@ void PhysicsWorldImpl::SyncOne(ColliderState& c, bool full) {
     if (rebuild) {
       BuildShape(c);
     } else {
-      c.geom = ComputeShape(c.desc, p, q, s, c.triangles.get(), &c.scaledCenter);
+      c.geom = ComputeShape(c.desc, p, q, s, c.triangles.get(), &c.scaledCenter, &c.centerOffset);
     }
     if (c.object.getCollisionShape() == nullptr) return;
     Enter(c);
@@ -578,9 +581,14 @@ void PhysicsWorldImpl::SyncOne(ColliderState& c, bool full) {
   }
   if (moved) {
     const Vector3 step = p - c.position;
+    if (Same(q, c.rotation)) {
+      // Moved without turning: the same shape, only its centre moves with the object.
+      c.geom.frame.origin = p + c.centerOffset;
+    } else {
+      c.geom = ComputeShape(c.desc, p, q, s, c.triangles.get(), &c.scaledCenter, &c.centerOffset);
+    }
     c.position = p;
     c.rotation = q;
-    c.geom = ComputeShape(c.desc, p, q, s, c.triangles.get(), &c.scaledCenter);
     index_.Move(c, step);
     if (c.inSim) {
       c.object.setWorldTransform(PoseOf(c.geom.frame.origin, q));

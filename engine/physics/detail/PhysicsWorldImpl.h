@@ -84,6 +84,7 @@ struct ColliderState final : TransformWatcher {
   btCollisionObject object;
   geom::Shape geom;
   Vector3 scaledCenter;  // the centre in object space with the object's scale applied
+  Vector3 centerOffset;  // the centre from the object's position, in world space
 
   bool hasPose = false;
   Vector3 position;
@@ -245,8 +246,10 @@ class PhysicsWorldImpl {
   ColliderState* StateOf(const Collider& c) const;
 
   // Shape of a collider placed at a pose (for queries that place it elsewhere).
+  // `centerOffset`: where the shape's centre sits from `position`, in world space.
   static geom::Shape ComputeShape(const ColliderShapeDesc& desc, const Vector3& position, const Quaternion& rotation,
-                                  const Vector3& scale, const MeshTriangles* triangles, Vector3* scaledCenter);
+                                  const Vector3& scale, const MeshTriangles* triangles, Vector3* scaledCenter,
+                                  Vector3* centerOffset = nullptr);
   // World box around a collider in the world.
   static void ColliderBox(const ColliderState& c, Vector3& min, Vector3& max);
 
