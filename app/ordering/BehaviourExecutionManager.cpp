@@ -39,8 +39,7 @@ void BehaviourExecutionManager::FixedUpdate() {
   InvokeFunctionForAllBehaviors([](OrderableBehaviour& b) { b.OrderedFixedUpdate(); });
 }
 
-void BehaviourExecutionManager::InvokeFunctionForAllBehaviors(
-    const std::function<void(OrderableBehaviour&)>& action) {
+void BehaviourExecutionManager::InvokeFunctionForAllBehaviors(engine::FunctionRef<void(OrderableBehaviour&)> action) {
   const std::size_t count = _behaviours.size();
   if (count == 0) return;
   for (std::size_t i = 0; i < count; ++i) {
@@ -50,9 +49,9 @@ void BehaviourExecutionManager::InvokeFunctionForAllBehaviors(
         throw std::out_of_range(engine::Format("BehaviourExecutionManager: no entry at index {0} of {1}", i,
                                                _behaviours.size()));
       }
-      // Copied: the call may change the list under it. A null or dead entry throws its own text here.
-      const engine::Ref<OrderableBehaviour> entry = _behaviours[i];
-      action(*entry);
+      // Reached before the call, which may change the list under it. A null or dead entry throws its own text here.
+      OrderableBehaviour& entry = *_behaviours[i];
+      action(entry);
     } catch (const std::exception& e) {
       engine::Log::Exception(e);
     } catch (...) {

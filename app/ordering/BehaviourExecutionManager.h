@@ -1,10 +1,10 @@
 #pragma once
 
-#include <functional>
 #include <vector>
 
 #include "app/ordering/OrderableBehaviour.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/FunctionRef.h"
 #include "engine/core/Ref.h"
 
 // Receives every engine callback of a character and forwards it to the listed components, in list order.
@@ -27,7 +27,7 @@ class BehaviourExecutionManager : public engine::Behaviour {
   // Calls `action` with each listed component. A failure (an entry that is empty or gone, an index past a list that
   // shrank, an exception inside the call) is logged as an error and the pass goes on; entries added during the pass
   // wait for the next one.
-  void InvokeFunctionForAllBehaviors(const std::function<void(OrderableBehaviour&)>& action);
+  void InvokeFunctionForAllBehaviors(engine::FunctionRef<void(OrderableBehaviour&)> action);
 
   // Authoring: the list becomes every OrderableBehaviour on this object and its active children, hierarchy order.
   void FindOrderableBehaviours();
