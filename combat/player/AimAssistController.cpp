@@ -119,10 +119,14 @@ void AimAssistController::RefreshTargets() {
       speed = ProjectileSpeed();
       speedKnown = true;
     }
+    // The record's distance, with this character's own position read once for every target.
+    const Vector3 targetPosition = t->transform().position();
+    const float distance =
+        (targetPosition + record->ProjectedMoveDelta * record->PredictionFactor - ownPosition).magnitude();
     // A weapon without a flight speed leads nothing.
-    const float flightTime = speed > 0.0f ? record->Distance() / speed : 0.0f;
+    const float flightTime = speed > 0.0f ? distance / speed : 0.0f;
     record->ProjectedMoveDelta = (*t->MoveDelta / step) * record->PredictionFactor * flightTime;
-    Vector3 direction = t->transform().position() + record->ProjectedMoveDelta - ownPosition;
+    Vector3 direction = targetPosition + record->ProjectedMoveDelta - ownPosition;
     direction.y = 0.0f;
     record->Direction = direction.normalized();
     if (tuning.IsNull()) tuning = AimAssistContainer::Instance();
@@ -137,8 +141,9 @@ Vector3 AimAssistController::GetAimAssistInput(const Vector3& aimAngle) {
 
   const Vector3 a = aimAngle;
   const AimAssistContainer& tuning = *AimAssistContainer::Instance();
-  // The decay depends on the gesture's age only.
+  // The decay depends on the gesture's age only; every record's player is this character.
   const float d = tuning.AssistTimeDecayCurve.Evaluate(now - *m_AssistStartTime);
+  const Vector3 ownPosition = transform().position();
   // Each assisted direction adds its weight to the sum as it is found, in record order.
   Vector3 sum = Vector3::zero();
   int assisted = 0;
@@ -147,7 +152,9 @@ Vector3 AimAssistController::GetAimAssistInput(const Vector3& aimAngle) {
     const float angle = AngleBetween(a, record->Direction);
     const float s = tuning.AssistCurve.Evaluate(angle);
     if (s <= kMinCurveValue) continue;
-    const float r = tuning.AssistDistanceCurve.Evaluate(record->Distance());
+    const Vector3 predicted =
+        record->Target->transform().position() + record->ProjectedMoveDelta * record->PredictionFactor;
+    const float r = tuning.AssistDistanceCurve.Evaluate((predicted - ownPosition).magnitude());
     const float factor = engine::Mathf::Clamp01(tuning.AimAssistFactor * (d * (s * r)));
     const Vector3 vector = Vector3::Slerp(a, record->Direction, factor);
     const float agreement = engine::Mathf::Clamp01(Vector3::Dot(a, vector));
