@@ -56,7 +56,7 @@ class Event {
     e.method = std::make_shared<const Method<Owner>>(fn);
     e.methodType = &typeid(Method<Owner>);
     e.sameMethod = &SameMethod<Owner>;
-    e.fn = [target, fn](Args... args) { (target->*fn)(std::forward<Args>(args)...); };
+    e.call = &CallMember<Owner>;
     if constexpr (detail::HasLifeToken<Self>) {
       e.life = owner->LifeToken();
       e.hasLife = true;
@@ -104,7 +104,11 @@ class Event {
     // Only the snapshot is touched from here: a subscriber may destroy this event.
     for (const Entry& e : *snapshot) {
       if (e.hasLife && e.life.expired()) continue;
-      e.fn(args...);
+      if (e.call != nullptr) {
+        e.call(e.owner, e.method.get(), args...);
+      } else {
+        e.fn(args...);
+      }
     }
   }
   void operator()(Args... args) { Invoke(std::forward<Args>(args)...); }
@@ -128,12 +132,20 @@ class Event {
     std::shared_ptr<const void> method;
     const std::type_info* methodType = nullptr;
     bool (*sameMethod)(const void*, const void*) = nullptr;
+    // A member subscription calls straight through, handing the raise's arguments down as they are.
+    void (*call)(const void* owner, const void* method, const Args&... args) = nullptr;
     int token = 0;
     Handler fn;
     std::weak_ptr<const void> life;
     bool hasLife = false;
   };
   using List = std::vector<Entry>;
+
+  template<class Owner>
+  static void CallMember(const void* owner, const void* method, const Args&... args) {
+    Owner* target = const_cast<Owner*>(static_cast<const Owner*>(owner));
+    (target->*(*static_cast<const Method<Owner>*>(method)))(args...);
+  }
 
   template<class Owner>
   static bool SameMethod(const void* a, const void* b) {
