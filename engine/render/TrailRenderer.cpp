@@ -1,5 +1,7 @@
 #include "engine/render/TrailRenderer.h"
 
+#include <algorithm>
+
 #include "engine/core/Context.h"
 #include "engine/core/Destroy.h"
 #include "engine/core/GameObject.h"
@@ -18,7 +20,9 @@ Vector3 TrailRenderer::GetPosition(int index) const {
 void TrailRenderer::StepTrail() {
   const double now = Time::timeAsDouble();
   std::vector<Point>& points = *points_;
-  std::erase_if(points, [&](const Point& p) { return now - p.born >= time_; });
+  // Points are born in time order: the old ones are the front of the list.
+  auto firstKept = std::find_if(points.begin(), points.end(), [&](const Point& p) { return !(now - p.born >= time_); });
+  points.erase(points.begin(), firstKept);
   const Vector3 here = transform().position();
   if (*lastMove_ < 0.0) *lastMove_ = now;
   if (emitting_) {
