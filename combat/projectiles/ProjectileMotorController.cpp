@@ -20,7 +20,10 @@ engine::Ref<engine::SphereCollider> ProjectileMotorController::CollisionSphere()
   return *collisionSphere;
 }
 
-float ProjectileMotorController::Radius() { return CollisionSphere()->radius(); }
+float ProjectileMotorController::Radius() {
+  if (collisionSphere->IsNull()) *collisionSphere = GetComponent<engine::SphereCollider>();
+  return (*collisionSphere)->radius();
+}
 
 engine::Ref<ProjectileMotorController> ProjectileMotorController::Motor() {
   return engine::Ref<ProjectileMotorController>(this);

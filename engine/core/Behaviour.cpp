@@ -13,8 +13,6 @@ void Behaviour::SetEnabled(bool value) {
   detail::WorldOf(*this).SetEnabled(*this, value);
 }
 
-bool Behaviour::isActiveAndEnabled() const { return enabled_ && gameObject().activeInHierarchy(); }
-
 void Behaviour::InvokeImpl(const InvokeKey& key, float seconds, float repeatRate, std::function<void()> call) {
   Context::Scope scope(OwnerContext());
   detail::WorldOf(*this).AddInvoke(*this, key, seconds, repeatRate, std::move(call));

@@ -42,7 +42,7 @@ class Behaviour : public Component {
   bool enabled() const { return enabled_; }
   // OnEnable / OnDisable run at once when the object is active in the hierarchy.
   void SetEnabled(bool value);
-  bool isActiveAndEnabled() const;
+  bool isActiveAndEnabled() const { return enabled_ && gameObject().activeInHierarchy(); }
 
   // The first segment runs inside this call. Ended with the object's destruction or deactivation.
   RoutineHandle StartRoutine(Routine routine);

@@ -6,8 +6,6 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return gameObject_->transform(); }
-
 const std::string& Component::name() const {
   if (gameObject_ == nullptr) return Object::name();
   return gameObject_->name();

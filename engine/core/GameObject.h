@@ -157,6 +157,9 @@ class GameObject final : public Object {
   HideFlags hideFlags_ = HideFlags::None;
 };
 
+// Inline: game code asks for it on nearly every line.
+inline Transform& Component::transform() const { return gameObject_->transform(); }
+
 template<class T>
 Ref<T> Component::GetComponent() const {
   return gameObject_->GetComponent<T>();
