@@ -36,8 +36,8 @@ void TweenRunner::Add(std::shared_ptr<Tween> tween) {
 
 void TweenRunner::Step(UpdateType type, float scaledDelta, float unscaledDelta) {
   // Tweens made while stepping wait for the next pass; a snapshot keeps killed ones safe to touch.
-  const std::vector<std::shared_ptr<Tween>> snapshot = tweens_;
-  for (const auto& t : snapshot) {
+  SnapshotBuffer<std::shared_ptr<Tween>>::Lease snapshot(snapshots_, tweens_);
+  for (const auto& t : *snapshot) {
     if (!t->active_ || t->nested_ || t->updateType_ != type) continue;
     t->Step(t->independent_ ? unscaledDelta : scaledDelta);
   }

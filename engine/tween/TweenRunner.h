@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/SnapshotBuffer.h"
 #include "engine/tween/Tween.h"
 
 namespace engine {
@@ -32,6 +33,7 @@ class TweenRunner {
 
   Context* context_;
   std::vector<std::shared_ptr<Tween>> tweens_;
+  SnapshotBuffer<std::shared_ptr<Tween>> snapshots_;
   int updateHook_ = 0;
   int lateHook_ = 0;
 };
