@@ -43,10 +43,8 @@ void Lifecycle::CollectBehaviours(GameObject& go, bool activeOnly, std::vector<B
   for (const auto& child : go.transform_->children_) CollectBehaviours(*child, activeOnly, out);
 }
 
-void Lifecycle::SortByExecutionOrder(std::vector<Behaviour*>& list) {
-  auto before = [](const Behaviour* a, const Behaviour* b) {
-    return a->GetType().executionOrder < b->GetType().executionOrder;
-  };
+template<class Less>
+void Lifecycle::SortKeepingEquals(std::vector<Behaviour*>& list, Less before) {
   // The usual short list sorts in place, with no buffer to ask for; both sorts keep equals in their order.
   if (list.size() <= 64) {
     for (std::size_t i = 1; i < list.size(); ++i) {
@@ -58,6 +56,12 @@ void Lifecycle::SortByExecutionOrder(std::vector<Behaviour*>& list) {
     return;
   }
   std::stable_sort(list.begin(), list.end(), before);
+}
+
+void Lifecycle::SortByExecutionOrder(std::vector<Behaviour*>& list) {
+  SortKeepingEquals(list, [](const Behaviour* a, const Behaviour* b) {
+    return a->GetType().executionOrder < b->GetType().executionOrder;
+  });
 }
 
 void Lifecycle::RecomputeActive(GameObject& go, bool parentActive, std::vector<GameObject*>& on,
@@ -217,18 +221,18 @@ void Lifecycle::Forget(Behaviour& b) {
 void Lifecycle::StartPoint() {
   // Behaviours woken by a Start get theirs in the next round of the same start point.
   for (int round = 0; round < 64 && !pendingStart_.empty(); ++round) {
-    std::vector<Behaviour*> due;
+    SnapshotBuffer<Behaviour*>::Lease due(startLists_);
     for (Behaviour* b : pendingStart_) {
       if (b->IsAlive() && !b->destroySent_ && b->isActiveAndEnabled() && Hierarchy::IsLive(*b->gameObject_)) {
-        due.push_back(b);
+        due->push_back(b);
       }
     }
-    if (due.empty()) return;
-    std::stable_sort(due.begin(), due.end(), KeyLess);
-    for (Behaviour* b : due) b->pendingStart_ = false;
+    if (due->empty()) return;
+    SortKeepingEquals(*due, KeyLess);
+    for (Behaviour* b : *due) b->pendingStart_ = false;
     std::erase_if(pendingStart_, [](const Behaviour* b) { return !b->pendingStart_; });
     passes_.Enter();
-    for (Behaviour* b : due) {
+    for (Behaviour* b : *due) {
       if (!b->IsAlive() || b->destroySent_ || b->started_) continue;
       if (!b->isActiveAndEnabled()) {
         b->pendingStart_ = true;

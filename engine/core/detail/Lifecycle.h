@@ -44,6 +44,8 @@ class Lifecycle {
 
  private:
   static bool KeyLess(const Behaviour* a, const Behaviour* b);
+  template<class Less>
+  static void SortKeepingEquals(std::vector<Behaviour*>& list, Less before);
   static void CollectBehaviours(GameObject& go, bool activeOnly, std::vector<Behaviour*>& out);
   void AwakeAndEnable(const std::vector<Behaviour*>& list);
   void Disable(const std::vector<Behaviour*>& list);
@@ -61,6 +63,7 @@ class Lifecycle {
   SnapshotBuffer<GameObject*> offObjects_;
   SnapshotBuffer<Behaviour*> behaviourLists_;
   std::vector<Behaviour*> pendingStart_;
+  SnapshotBuffer<Behaviour*> startLists_;
 };
 
 }  // namespace engine::detail
