@@ -329,12 +329,29 @@ void Animator::Advance(int layer, float dt) {
   if (len <= 0.0f || playing.events.empty() || !heard) return;
   if (!MayFireEvents(playing, from, to, entered)) return;
   // Copies: an event may replace the controller or play another state.
-  const AnimatorState state = playing;
+  EventPasses& passes = eventPasses_;
+  if (passes.depth == passes.byDepth.size()) passes.byDepth.push_back(std::make_unique<EventPass>());
+  EventPass& pass = *passes.byDepth[passes.depth];
+  struct Depth {
+    std::size_t& d;
+    explicit Depth(std::size_t& depth) : d(depth) { ++d; }
+    ~Depth() { --d; }
+    Depth(const Depth&) = delete;
+    Depth& operator=(const Depth&) = delete;
+  } depth(passes.depth);
+  pass.state = playing;
+  const AnimatorState& state = pass.state;
 
-  std::vector<std::size_t> order(state.events.size());
+  // By time, equal times in their listed order.
+  std::vector<std::size_t>& order = pass.order;
+  order.resize(state.events.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
-  std::stable_sort(order.begin(), order.end(),
-                   [&](std::size_t a, std::size_t b) { return state.events[a].time < state.events[b].time; });
+  for (std::size_t i = 1; i < order.size(); ++i) {
+    const std::size_t x = order[i];
+    std::size_t j = i;
+    for (; j > 0 && state.events[x].time < state.events[order[j - 1]].time; --j) order[j] = order[j - 1];
+    order[j] = x;
+  }
 
   // Fires the events of one pass whose time lies in (a, b], or [a, b] when the pass has just begun.
   auto window = [&](float a, float b, bool inclusive) {

@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -128,6 +129,21 @@ class Animator : public Behaviour {
   float speed_ = 1.0f;
   AnimatorUpdateMode updateMode_ = AnimatorUpdateMode::Normal;
   mutable NonSerialized<Runtime> runtime_;
+
+  // A copy of the playing state for its events, with their order by time: one a nesting depth (an event may step
+  // this animator again), kept from one step to the next so that the copy reuses its storage. Never cloned.
+  struct EventPass {
+    AnimatorState state;
+    std::vector<std::size_t> order;
+  };
+  struct EventPasses {
+    EventPasses() = default;
+    EventPasses(const EventPasses&) {}
+    EventPasses& operator=(const EventPasses&) { return *this; }
+    std::vector<std::unique_ptr<EventPass>> byDepth;
+    std::size_t depth = 0;
+  };
+  EventPasses eventPasses_;
 };
 
 }  // namespace engine
