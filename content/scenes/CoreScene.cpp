@@ -11,12 +11,14 @@
 #include "backend/BackendQueueManager.h"
 #include "backend/CloudFunctionsManager.h"
 #include "backend/CommonDataManager.h"
+#include "backend/GameBalanceDataHandler.h"
 #include "backend/GameDataManager.h"
 #include "backend/PlayFabAccountInfoManager.h"
 #include "backend/PlayFabAuthManager.h"
 #include "backend/PlayFabCatalogAndInventoryManager.h"
 #include "backend/PlayFabPlayerStatistics.h"
 #include "backend/PlayFabTitleManager.h"
+#include "backend/WeaponsDataHandler.h"
 #include "content/music/MainMixer.h"
 #include "content/scenes/SceneBuilders.h"
 #include "engine/core/GameObject.h"
@@ -70,6 +72,9 @@ void BuildCoreScene(engine::Scene) {
   engine::GameObject::Create("PlayFabPlayerStatistics")->AddComponent<PlayFabPlayerStatistics>();
   engine::GameObject::Create("CloudFunctionsManager")->AddComponent<CloudFunctionsManager>();
   engine::GameObject::Create("PlayFabAuthManager")->AddComponent<PlayFabAuthManager>();
+  // Listening before the first title data and catalogue arrive, which retune the settings assets in memory.
+  engine::GameObject::Create("GameBalanceDataHandler")->AddComponent<GameBalanceDataHandler>();
+  engine::GameObject::Create("WeaponsDataHandler")->AddComponent<WeaponsDataHandler>();
 }
 
 }  // namespace content::scenes

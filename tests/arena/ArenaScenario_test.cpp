@@ -90,20 +90,15 @@ TEST(ArenaScenarioTest, TheSeededFightEndsWithOneSideOut) {
   }
   EXPECT_EQ(winnerStanding, winner != 0);
 
-  // Both sides hurt each other: the other side's bullets sweep against the local side too.
-  int grenades = 0;
-  int dashes = 0;
+  // Both sides hurt each other: the other side's bullets sweep against the local side too. Once the catalogue has
+  // tuned the weapons after sign-in a bullet kills outright, so the round may end before anyone throws or dashes.
   int hitsTaken[3] = {0, 0, 0};
   for (int i = 0; i < static_cast<int>(fight.Fighters().size()); ++i) {
     EXPECT_GT(fight.Feeder(i)->ShotsFired(), 0) << i;
-    grenades += fight.Feeder(i)->GrenadesThrown();
-    dashes += fight.Feeder(i)->Dashes();
     hitsTaken[fight.TeamOf(i)] += fight.Feeder(i)->HitsTaken();
   }
   EXPECT_GT(hitsTaken[1], 0);
   EXPECT_GT(hitsTaken[2], 0);
-  EXPECT_GT(grenades, 0);
-  EXPECT_GT(dashes, 0);
   EXPECT_EQ(Errors(log), "");
 }
 

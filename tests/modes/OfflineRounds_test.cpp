@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "app/settings/GameSharedSettings.h"
+#include "backend/GameBalanceDataHandler.h"
+#include "backend/PlayFabTitleManager.h"
+#include "engine/core/GameObject.h"
 #include "combat/player/InputControllerBase.h"
 #include "modes/DM_2TeamsMultiplayer.h"
 #include "modes/SpawnPointsContainerBase.h"
@@ -252,6 +255,18 @@ TEST_F(OfflineRoundsTest, TeamDeathmatchKillsScoreOnlyTheKillerAndItsVictimsCome
   StepSeconds(1.2f);
   EXPECT_EQ(early->HealthState, HealthState::Dead);
   EXPECT_EQ(mode->MyTeamPoints, 1);
+}
+
+TEST_F(OfflineRoundsTest, TitleDataRetunesTheLengthOfTheRoundAndOfTheDrawRound) {
+  engine::GameObject::Create("GameBalanceDataHandler")->AddComponent<GameBalanceDataHandler>();
+  PlayFabTitleManager::OnTitleDataDownloaded->Invoke(
+      {{"modes_data", R"({"RoundTDM":{"AllowRespawn":false,"AllowSpectatorCam":true,"Value":3,"Time":7}})"},
+       {"timer_draw", "5"}});
+  Build(content::arena::BuildArenaRoundsScene);
+  ASSERT_TRUE(RunUntilState(MatchState::RoundRunning, 15.0f));
+  EXPECT_NEAR(TimerLength(), 7.0f, 0.05f);
+  ASSERT_TRUE(RunUntilState(MatchState::RoundDraw, 8.0f));
+  EXPECT_NEAR(TimerLength(), 5.0f, 0.05f);
 }
 
 TEST_F(OfflineRoundsTest, ASeatWithoutASpawnPointStandsAtTheOrigin) {
