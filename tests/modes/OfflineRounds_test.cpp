@@ -9,6 +9,7 @@
 #include "app/settings/GameSharedSettings.h"
 #include "backend/GameBalanceDataHandler.h"
 #include "backend/PlayFabTitleManager.h"
+#include "combat/camera/QVTCameraController.h"
 #include "engine/core/GameObject.h"
 #include "combat/player/InputControllerBase.h"
 #include "modes/DM_2TeamsMultiplayer.h"
@@ -64,6 +65,8 @@ TEST_F(OfflineRoundsTest, TenCharactersFiveASideOnlyTheFirstOfMySidePlayedHere) 
     EXPECT_FALSE(Character(p)->GetComponent<InputControllerBase>()->enabled());
   }
   EXPECT_EQ(controllable, 1);
+  EXPECT_TRUE(mode->IsA("DM_2TeamsMultiplayer"));
+  EXPECT_FALSE(mode->IsA("TDM_2TeamsMultiplayer"));
   ASSERT_TRUE(Local());
   EXPECT_EQ(Local(), Team(1).front());
   EXPECT_EQ(mode->MyPlayer(), Character(Local()));
@@ -71,6 +74,27 @@ TEST_F(OfflineRoundsTest, TenCharactersFiveASideOnlyTheFirstOfMySidePlayedHere) 
   EXPECT_EQ(hub->MyTeamToken, TeamToken(1));
   EXPECT_EQ(states, (std::vector<MatchState>{MatchState::PreMatchStart, MatchState::MatchStarted,
                                              MatchState::RoundPaused}));
+}
+
+TEST_F(OfflineRoundsTest, LoadedAsAMapItsCharactersAndCameraBelongToIt) {
+  engine::SceneManager::AddToBuild(std::string(content::arena::kArenaRoundsScene),
+                                   content::arena::BuildArenaRoundsScene);
+  engine::SceneManager::LoadScene(content::arena::kArenaRoundsScene, engine::LoadSceneMode::Additive);
+  Step();
+  const engine::Scene map = engine::SceneManager::GetSceneByPath(content::arena::kArenaRoundsScene);
+  ASSERT_TRUE(map.isLoaded());
+  hub = engine::FindObjectOfType<MatchManager>(true);
+  ASSERT_TRUE(hub);
+  EXPECT_EQ(hub->gameObject().scene(), map);
+  ASSERT_EQ(hub->Players->size(), 10u);
+  for (const Profile& p : *hub->Players) EXPECT_EQ(Character(p)->gameObject().scene(), map) << p->Name();
+  engine::Ref<DM_2TeamsRoundsBase> rounds =
+      engine::Ref<IMatchController>(hub->CurrentMatchController()).As<DM_2TeamsRoundsBase>();
+  ASSERT_TRUE(rounds);
+  ASSERT_TRUE(rounds->MyCamera());
+  EXPECT_EQ(rounds->MyCamera()->gameObject().scene(), map);
+  EXPECT_EQ(QVTCameraController::Instance(), rounds->MyCamera());
+  EXPECT_EQ(engine::FindObjectsOfType<QVTCameraController>(true).size(), 1u);
 }
 
 TEST_F(OfflineRoundsTest, EachStepArrivesOneDelayAfterTheMastersDecisionAndTheRoundTakesTheModesLength) {
@@ -237,6 +261,7 @@ TEST_F(OfflineRoundsTest, TeamDeathmatchKillsScoreOnlyTheKillerAndItsVictimsCome
   Build(content::arena::BuildArenaKillsScene, 1000);
   engine::Ref<TDM_2TeamsMultiplayer> tdm = mode.As<TDM_2TeamsMultiplayer>();
   ASSERT_TRUE(tdm);
+  EXPECT_FALSE(tdm->IsA("DM_2TeamsMultiplayer"));
   EXPECT_EQ(tdm->ScoreToWin(), Balance().ModesData.KillsTDM.Value);
   ASSERT_TRUE(Balance().ModesData.KillsTDM.AllowRespawn);
   ASSERT_TRUE(RunUntilState(MatchState::RoundRunning, 15.0f));
