@@ -282,6 +282,18 @@ TEST_F(OfflineRoundsTest, TeamDeathmatchKillsScoreOnlyTheKillerAndItsVictimsCome
   EXPECT_EQ(mode->MyTeamPoints, 1);
 }
 
+TEST_F(OfflineRoundsTest, AVictimOfADrawRoundComesBackTwoSecondsLater) {
+  Tune(3, 8.0f);
+  Build(content::arena::BuildArenaKillsScene);
+  ASSERT_TRUE(RunUntilState(MatchState::RoundDraw, 15.0f));
+  const Profile victim = Team(2)[0];
+  Kill(victim, Local());
+  StepSeconds(1.9f);
+  EXPECT_EQ(victim->HealthState, HealthState::Dead);
+  StepSeconds(0.2f);
+  EXPECT_EQ(victim->HealthState, HealthState::Alive);
+}
+
 TEST_F(OfflineRoundsTest, TitleDataRetunesTheLengthOfTheRoundAndOfTheDrawRound) {
   engine::GameObject::Create("GameBalanceDataHandler")->AddComponent<GameBalanceDataHandler>();
   PlayFabTitleManager::OnTitleDataDownloaded->Invoke(
