@@ -25,6 +25,7 @@
 #include "engine/core/Transform.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "modes/AIProfilesDataHandler.h"
 
 namespace content::scenes {
 
@@ -75,6 +76,7 @@ void BuildCoreScene(engine::Scene) {
   // Listening before the first title data and catalogue arrive, which retune the settings assets in memory.
   engine::GameObject::Create("GameBalanceDataHandler")->AddComponent<GameBalanceDataHandler>();
   engine::GameObject::Create("WeaponsDataHandler")->AddComponent<WeaponsDataHandler>();
+  engine::GameObject::Create("AIProfilesDataHandler")->AddComponent<AIProfilesDataHandler>();
 }
 
 }  // namespace content::scenes
