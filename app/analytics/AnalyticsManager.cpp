@@ -30,9 +30,9 @@ void AnalyticsManager::OnEnable() {
   WeaponsUpgradeFuseController::OnFuseStatChange->Subscribe(this, &AnalyticsManager::HandleFuseingState);
   UpgradesController::OnFusingTwoItem->Subscribe(this, &AnalyticsManager::HandleFusingTwoItem);
   UpgradesController::OnUpgradingTwoItem->Subscribe(this, &AnalyticsManager::HandleUpgradingTwoItem);
-  UI_WeaponEntryAttributes::OnWeaponSelected->Subscribe(this, &AnalyticsManager::HandleOnWeaponSelected);
-  UI_SkinEntryAttributes::OnSkinSelected->Subscribe(this, &AnalyticsManager::HandleOnCharacterSelected);
-  UI_UtilityEntryAttributes::OnUtilitySelected->Subscribe(this, &AnalyticsManager::HandleOnUtilitySelected);
+  UI_WeaponEntryEvents::OnWeaponSelected->Subscribe(this, &AnalyticsManager::HandleOnWeaponSelected);
+  UI_SkinEntryEvents::OnSkinSelected->Subscribe(this, &AnalyticsManager::HandleOnCharacterSelected);
+  UI_UtilityEntryEvents::OnUtilitySelected->Subscribe(this, &AnalyticsManager::HandleOnUtilitySelected);
 }
 
 void AnalyticsManager::OnDisable() {
@@ -40,9 +40,9 @@ void AnalyticsManager::OnDisable() {
   WeaponsUpgradeFuseController::OnFuseStatChange->Unsubscribe(this, &AnalyticsManager::HandleFuseingState);
   UpgradesController::OnFusingTwoItem->Unsubscribe(this, &AnalyticsManager::HandleFusingTwoItem);
   UpgradesController::OnUpgradingTwoItem->Unsubscribe(this, &AnalyticsManager::HandleUpgradingTwoItem);
-  UI_WeaponEntryAttributes::OnWeaponSelected->Unsubscribe(this, &AnalyticsManager::HandleOnWeaponSelected);
-  UI_SkinEntryAttributes::OnSkinSelected->Unsubscribe(this, &AnalyticsManager::HandleOnCharacterSelected);
-  UI_UtilityEntryAttributes::OnUtilitySelected->Unsubscribe(this, &AnalyticsManager::HandleOnUtilitySelected);
+  UI_WeaponEntryEvents::OnWeaponSelected->Unsubscribe(this, &AnalyticsManager::HandleOnWeaponSelected);
+  UI_SkinEntryEvents::OnSkinSelected->Unsubscribe(this, &AnalyticsManager::HandleOnCharacterSelected);
+  UI_UtilityEntryEvents::OnUtilitySelected->Unsubscribe(this, &AnalyticsManager::HandleOnUtilitySelected);
 }
 
 void AnalyticsManager::FirstOpenMainMenu() { SendDesignEvent("MainMenu:FirstOpenMainMenu"); }

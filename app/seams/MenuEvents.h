@@ -45,19 +45,20 @@ class UpgradesController {
       engine::Event<std::string, std::string>(engine::startsWithEmptyHandler)};
 };
 
-class UI_WeaponEntryAttributes {
+// The item cards' selection events; the cards (UI_WeaponEntryAttributes and its kin) carry them.
+class UI_WeaponEntryEvents {
  public:
   inline static engine::PerContext<engine::Event<std::string>> OnWeaponSelected{
       engine::Event<std::string>(engine::startsWithEmptyHandler)};
 };
 
-class UI_SkinEntryAttributes {
+class UI_SkinEntryEvents {
  public:
   inline static engine::PerContext<engine::Event<std::string>> OnSkinSelected{
       engine::Event<std::string>(engine::startsWithEmptyHandler)};
 };
 
-class UI_UtilityEntryAttributes {
+class UI_UtilityEntryEvents {
  public:
   inline static engine::PerContext<engine::Event<std::string>> OnUtilitySelected{
       engine::Event<std::string>(engine::startsWithEmptyHandler)};

@@ -116,9 +116,9 @@ TEST_F(AnalyticsTest, MenuEventsAreHeardWhileEnabled) {
 
   UpgradesController::OnFusingTwoItem->Invoke("a", "b");
   UpgradesController::OnUpgradingTwoItem->Invoke("w1", "w1");
-  UI_WeaponEntryAttributes::OnWeaponSelected->Invoke("w1");
-  UI_SkinEntryAttributes::OnSkinSelected->Invoke("s1");
-  UI_UtilityEntryAttributes::OnUtilitySelected->Invoke("u1");
+  UI_WeaponEntryEvents::OnWeaponSelected->Invoke("w1");
+  UI_SkinEntryEvents::OnSkinSelected->Invoke("s1");
+  UI_UtilityEntryEvents::OnUtilitySelected->Invoke("u1");
   EXPECT_EQ(Sent(), (std::vector<std::string>{"Fusing:Weapon:ab", "Upgrading:Weapon:w1w1", "Weapon:Selected:w1",
                                               "Character:Selected:s1", "Utility:Selected:u1"}));
 
@@ -127,9 +127,9 @@ TEST_F(AnalyticsTest, MenuEventsAreHeardWhileEnabled) {
   WeaponsUpgradeFuseController::OnFuseStatChange->Invoke("Claim");
   UpgradesController::OnFusingTwoItem->Invoke("a", "b");
   UpgradesController::OnUpgradingTwoItem->Invoke("a", "b");
-  UI_WeaponEntryAttributes::OnWeaponSelected->Invoke("w1");
-  UI_SkinEntryAttributes::OnSkinSelected->Invoke("s1");
-  UI_UtilityEntryAttributes::OnUtilitySelected->Invoke("u1");
+  UI_WeaponEntryEvents::OnWeaponSelected->Invoke("w1");
+  UI_SkinEntryEvents::OnSkinSelected->Invoke("s1");
+  UI_UtilityEntryEvents::OnUtilitySelected->Invoke("u1");
   EXPECT_TRUE(Sent().empty());
 }
 
