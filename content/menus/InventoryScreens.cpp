@@ -18,6 +18,7 @@
 #include "menus/dragdrop/DraggableProcessors.h"
 #include "menus/dragdrop/DraggableUI.h"
 #include "menus/inventory/CardDragProcessors.h"
+#include "menus/inventory/UISkinsInventoryManager.h"
 #include "menus/inventory/UIUtilitiesInventoryManager.h"
 #include "menus/inventory/UIWeaponsInventoryManager.h"
 
@@ -155,6 +156,24 @@ void BuildUtilityCard(GameObject& root) {
   CardDragging(root, false);
 }
 
+// The purchasable states own their price text as their first other reference.
+void BuildSkinCard(GameObject& root) {
+  CardRoot(root);
+  engine::Transform& t = root.transform();
+  Ref<UI_SkinEntryAttributes> card = root.AddComponent<UI_SkinEntryAttributes>();
+  card->RarityImageBackground = CardImage(t, "Rarity", Vector2{kCardWidth, kCardHeight}, Vector2{});
+  card->Icon = CardImage(t, "Icon", Vector2{160.0f, 160.0f}, Vector2{0.0f, 20.0f});
+  card->RarityText = CardText(t, "RarityText", Vector2{0.0f, 115.0f});
+  card->m_ShopStates =
+      CardStates(root, {"Locked", "Selected", "Available", "Purchasable Gems", "Purchasable Cash"});
+  for (ShopState& s : card->m_ShopStates) {
+    if (s.Key.rfind("Purchasable", 0) != 0) continue;
+    s.OtherReferences.push_back(
+        CardText(s.ToggleableObjects.front()->transform(), "Price", Vector2{0.0f, -110.0f})->gameObject());
+  }
+  card->m_CurrentState = "Available";
+}
+
 // A full-size screen with an up-and-down scroll view whose content holds the two rows side by side; the cards
 // alternate between them, so they read left to right, top to bottom. A sideways pull drags a card.
 struct Rows {
@@ -199,6 +218,7 @@ Rows BuildRows(engine::Transform& parent, const std::string& name) {
 const engine::AutoRegistrar registrar(engine::RegistrarKind::GameContent, [](engine::Context&) {
   engine::Templates::Register(std::string(kWeaponCard), BuildWeaponCard);
   engine::Templates::Register(std::string(kUtilityCard), BuildUtilityCard);
+  engine::Templates::Register(std::string(kSkinCard), BuildSkinCard);
 });
 
 }  // namespace
@@ -221,6 +241,28 @@ engine::Ref<UIUtilitiesInventoryManager> BuildUtilitiesScreen(engine::Transform&
   screen->m_EntriesParent1 = rows.row1;
   screen->m_EntriesParent2 = rows.row2;
   return screen;
+}
+
+engine::Ref<UISkinsInventoryManager> BuildSkinsScreen(engine::Transform& parent) {
+  Rows rows = BuildRows(parent, "SkinsScreen");
+  rows.screen->SetActive(false);
+  Ref<UISkinsInventoryManager> screen = rows.screen->AddComponent<UISkinsInventoryManager>();
+  screen->EntryPrefab = engine::Templates::Get<UI_SkinEntryAttributes>(kSkinCard);
+  screen->m_EntriesParent1 = rows.row1;
+  screen->m_EntriesParent2 = rows.row2;
+  return screen;
+}
+
+engine::Ref<MainMenuCharacterSkinSpawner> BuildMenuCharacter() {
+  Ref<GameObject> stand = GameObject::Create("MenuCharacter");
+  stand->SetActive(false);
+  Ref<GameObject> position = GameObject::Create("PlayerSkinPosition");
+  position->transform().SetParent(stand->transform(), false);
+  Ref<MainMenuCharacterSkinSpawner> spawner = stand->AddComponent<MainMenuCharacterSkinSpawner>();
+  spawner->PlayerSkinPosition = position->transform();
+  spawner->SetEnabled(false);
+  stand->SetActive(true);
+  return spawner;
 }
 
 }  // namespace content::menus

@@ -5,6 +5,8 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 
+class MainMenuCharacterSkinSpawner;
+class UISkinsInventoryManager;
 class UIUtilitiesInventoryManager;
 class UIWeaponsInventoryManager;
 
@@ -13,6 +15,7 @@ namespace content::menus {
 
 inline constexpr std::string_view kWeaponCard = "Menus/WeaponCard";
 inline constexpr std::string_view kUtilityCard = "Menus/UtilityCard";
+inline constexpr std::string_view kSkinCard = "Menus/SkinCard";
 
 // A card's size in canvas units.
 inline constexpr float kCardWidth = 200.0f;
@@ -21,5 +24,9 @@ inline constexpr float kCardHeight = 260.0f;
 // Each screen fills `parent` (a canvas or a panel): a scroll view with two rows of cards.
 engine::Ref<UIWeaponsInventoryManager> BuildWeaponsScreen(engine::Transform& parent);
 engine::Ref<UIUtilitiesInventoryManager> BuildUtilitiesScreen(engine::Transform& parent);
+engine::Ref<UISkinsInventoryManager> BuildSkinsScreen(engine::Transform& parent);
+
+// The preview character's stand, a root object of the active scene; the spawner starts disabled.
+engine::Ref<MainMenuCharacterSkinSpawner> BuildMenuCharacter();
 
 }  // namespace content::menus
