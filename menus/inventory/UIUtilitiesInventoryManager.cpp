@@ -93,7 +93,8 @@ void UI_UtilityEntryAttributes::OnClicked() {
     SetState("Selected");
     for (const engine::Ref<UI_UtilityEntryAttributes>& e : *entries) {
       UI_UtilityEntryAttributes* other = e.TryGet();
-      if (other != nullptr && other != this && other->m_CurrentState == "Selected") {
+      if (other != nullptr && other != this && !*other->m_InteractionDisabled &&
+          other->m_CurrentState == "Selected") {
         other->SetState("Available");
         break;
       }
@@ -112,6 +113,7 @@ void UI_UtilityEntryAttributes::UpdateQuantityText(int quantity) {
 }
 
 void UI_UtilityEntryAttributes::DisableInteraction() {
+  m_InteractionDisabled = true;
   if (engine::Animator* a = Animator.TryGet()) a->SetInteger("State", 0);
   if (!*m_CanvasGroup) m_CanvasGroup = GetComponent<engine::CanvasGroup>();
   if (!*m_CanvasGroup) m_CanvasGroup = gameObject().AddComponent<engine::CanvasGroup>();
@@ -120,6 +122,7 @@ void UI_UtilityEntryAttributes::DisableInteraction() {
 }
 
 void UI_UtilityEntryAttributes::EnableInteraction() {
+  m_InteractionDisabled = false;
   if (engine::Animator* a = Animator.TryGet()) a->SetInteger("State", 1);
   if (!*m_CanvasGroup) m_CanvasGroup = GetComponent<engine::CanvasGroup>();
   if (!*m_CanvasGroup) m_CanvasGroup = gameObject().AddComponent<engine::CanvasGroup>();

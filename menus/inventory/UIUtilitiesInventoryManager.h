@@ -43,6 +43,8 @@ class UI_UtilityEntryAttributes : public InventoryUIElementBase<UtilityDataObjec
   engine::Ref<engine::GameObject> multiStackVisual;
   bool m_Initialized = false;
   engine::NonSerialized<engine::Ref<engine::CanvasGroup>> m_CanvasGroup;
+  // Frozen (the matchmaking loadout): such a card keeps its look when another card is tapped.
+  engine::NonSerialized<bool> m_InteractionDisabled{false};
 
   void Setup(const UtilityDataObject& weaponData);
   void Setup(const engine::Ref<WeaponController>& controller);
