@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Templates.h"
 #include "engine/math/Color.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutGroup.h"
@@ -263,6 +264,14 @@ engine::Ref<MainMenuCharacterSkinSpawner> BuildMenuCharacter() {
   spawner->SetEnabled(false);
   stand->SetActive(true);
   return spawner;
+}
+
+void BuildInventoryScreens() {
+  Ref<engine::Canvas> canvas = engine::Canvas::Create("InventoryCanvas");
+  BuildWeaponsScreen(canvas->transform());
+  BuildUtilitiesScreen(canvas->transform());
+  BuildSkinsScreen(canvas->transform());
+  BuildMenuCharacter()->SetEnabled(true);
 }
 
 }  // namespace content::menus

@@ -26,6 +26,10 @@ engine::Ref<UIWeaponsInventoryManager> BuildWeaponsScreen(engine::Transform& par
 engine::Ref<UIUtilitiesInventoryManager> BuildUtilitiesScreen(engine::Transform& parent);
 engine::Ref<UISkinsInventoryManager> BuildSkinsScreen(engine::Transform& parent);
 
+// The menu scene's part: the three inventory screens (hidden until opened) on their own canvas, and the preview
+// character.
+void BuildInventoryScreens();
+
 // The preview character's stand, a root object of the active scene; the spawner starts disabled.
 engine::Ref<MainMenuCharacterSkinSpawner> BuildMenuCharacter();
 

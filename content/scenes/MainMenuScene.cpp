@@ -1,5 +1,6 @@
 #include "app/boot/MainMenuManager.h"
 #include "app/music/MusicTriggerPlayer.h"
+#include "content/menus/InventoryScreens.h"
 #include "content/scenes/SceneBuilders.h"
 #include "engine/core/GameObject.h"
 
@@ -9,6 +10,7 @@ namespace content::scenes {
 void BuildMainMenuScene(engine::Scene) {
   engine::GameObject::Create("MainMenuManager")->AddComponent<MainMenuManager>();
   engine::GameObject::Create("MenuMusic")->AddComponent<MusicTriggerPlayer>();  // Menu mood at full volume
+  content::menus::BuildInventoryScreens();
 }
 
 }  // namespace content::scenes
