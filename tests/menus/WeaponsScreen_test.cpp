@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "content/menus/InventoryScreens.h"
+#include "engine/ui/CanvasGroup.h"
 #include "menus/dragdrop/DropAreas.h"
 #include "menus/inventory/UIWeaponsInventoryManager.h"
 #include "tests/menus/ScreensRig.h"
@@ -183,6 +184,67 @@ TEST_F(WeaponsScreen, AnUpAndDownSwipeScrollsTheListAndNeverStartsADrag) {
   EXPECT_TRUE(drag->CopiedInstances->empty());
   EXPECT_FALSE(*drag->BlockDragging) << "cleared at the end of the gesture";
   EXPECT_TRUE(ScreensRig::Save().Item1ID().IsEmpty()) << "a drag is never a tap";
+}
+
+// A rifle with two uses: two copies out hide its card, one back shows it again; used up, it leaves the loadout.
+TEST_F(WeaponsScreen, CopiesCountTheUsesOutAndAUsedUpWeaponLeavesItsSlot) {
+  rig.EditSeed([](services::backend::Json& seed) {
+    for (auto& item : seed["Catalogs"][0]["Items"]) {
+      if (item["ItemId"] == kRifle) item["Consumable"]["UsageCount"] = 2;
+    }
+  });
+  rig.SignInWithEconomy();
+  Open();
+  auto rifle = Card(kRifle);
+  auto drag = rifle->GetComponent<DraggableUI>();
+  auto group = rifle->GetComponent<engine::CanvasGroup>();
+  EXPECT_EQ(rifle->QuantityText->text, "x2");
+  EXPECT_TRUE(rifle->multiStackVisual->activeSelf());
+  // Two copies into two drop areas, then one out again.
+  auto manager = engine::GameObject::Create("DragDrop")->AddComponent<UIDragDropManager>();
+  auto controller = manager->gameObject().AddComponent<UIDragDropController>();
+  controller->Key = "merge";
+  manager->Controllers.push_back(controller);
+  for (float x : {600.0f, -700.0f}) {
+    auto slot = engine::GameObject::Create("MergeSlot");
+    slot->transform().SetParent(rig.canvas->transform(), false);
+    slot->AddComponent<engine::RectTransform>()->SetSizeDelta(engine::Vector2{240.0f, 300.0f});
+    slot->GetComponent<engine::RectTransform>()->SetAnchoredPosition(engine::Vector2{x, 300.0f});
+    auto area = slot->AddComponent<UIDroppableAreaController>();
+    area->Key = "merge";
+    controller->DroppableAreas.push_back(area);
+  }
+  drag->ControllerKey("merge");
+  for (const auto& area : controller->DroppableAreas) {
+    const engine::Vector2 from = ScreensRig::CentreOf(*rifle);
+    const engine::Vector2 to = ScreensRig::CentreOf(*area);
+    rig.Drag(from, engine::Vector2{to.x - from.x, to.y - from.y}, 12);
+  }
+  ASSERT_EQ(drag->CopiedInstances->size(), 2u);
+  EXPECT_EQ(rifle->QuantityText->text, "x0");
+  EXPECT_EQ(group->alpha, 0.0f) << "none left: the card hides";
+  EXPECT_FALSE(group->blocksRaycasts);
+  auto second = drag->CopiedInstances->back();
+  rig.Drag(ScreensRig::CentreOf(*second), engine::Vector2{900.0f, -300.0f}, 12);
+  rig.Frame();
+  EXPECT_EQ(drag->CopiedInstances->size(), 1u);
+  EXPECT_EQ(rifle->QuantityText->text, "x1");
+  EXPECT_EQ(group->alpha, 1.0f);
+  EXPECT_TRUE(group->blocksRaycasts);
+  EXPECT_FALSE(rifle->multiStackVisual->activeSelf());
+
+  rig.Tap(*rifle);
+  ASSERT_EQ(ScreensRig::Save().Item1ID().itemID, kRifle);
+  const std::string instance = rig.InstanceOf(kRifle);
+  rig.data->ConsumeItem(instance, 2, [](bool, const auto&) {});
+  rig.Run(0.3f);
+  rig.data->GetInventoryData();
+  rig.Run(0.3f);
+  // A used-up rifle leaves the inventory: the repair moves the shotgun into the first slot and the row loses the
+  // rifle's card.
+  EXPECT_EQ(ScreensRig::Save().Item1ID().itemID, kShotgun);
+  EXPECT_TRUE(ScreensRig::Save().Item2ID().IsEmpty());
+  EXPECT_FALSE(Card(kRifle));
 }
 
 // Each case: the inventory (id, uses, class, level), the saved slots before, and after.
