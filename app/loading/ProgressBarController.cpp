@@ -14,7 +14,8 @@ void ProgressBarController::AddProgresses(const std::vector<Source>& sources) {
     tween->SetTarget(*this);
     easeIn_ = std::shared_ptr<engine::Tween>(tween);
   }
-  m_ProgressOffset = *m_Progress;
+  // An empty bar shows no number: the new batch starts from nothing, or the floor would never let it finish.
+  m_ProgressOffset = std::isnan(*m_Progress) ? 0.0f : *m_Progress;
   for (const Source& s : sources) {
     if (s) progresses_->push_back(s);
   }

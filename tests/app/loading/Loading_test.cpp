@@ -172,6 +172,11 @@ TEST_F(LoadingBarTest, CompletesOnceAfterTheEaseInAndThenStartsEmpty) {
   EXPECT_TRUE(std::isnan(updates[0]) && std::isnan(updates[1]));
   EXPECT_EQ(visualizer->LoadingBarText->text, "100%");
   EXPECT_EQ(completions.size(), 2u);
+
+  // The next batch on the empty bar starts from nothing and completes in its turn.
+  bar->AddProgresses({std::make_shared<FixedSource>(1.0f)});
+  for (int i = 0; i < 15; ++i) Step();
+  EXPECT_EQ(completions.size(), 4u);
 }
 
 TEST_F(LoadingBarTest, ResetFlagsStopsTheEaseInOfTheBatchItDrops) {
