@@ -26,7 +26,7 @@ void SetDimension(int dimension, const std::string& value) {
 }  // namespace
 
 void AnalyticsManager::OnEnable() {
-  MenuActionLoaderButton::OnClickEvent->Subscribe(this, &AnalyticsManager::MenuActionLoaderButton_OnClickEvent);
+  MenuActionLoaderButtonEvents::OnClickEvent->Subscribe(this, &AnalyticsManager::MenuActionLoaderButton_OnClickEvent);
   WeaponsUpgradeFuseController::OnFuseStatChange->Subscribe(this, &AnalyticsManager::HandleFuseingState);
   UpgradesController::OnFusingTwoItem->Subscribe(this, &AnalyticsManager::HandleFusingTwoItem);
   UpgradesController::OnUpgradingTwoItem->Subscribe(this, &AnalyticsManager::HandleUpgradingTwoItem);
@@ -36,7 +36,7 @@ void AnalyticsManager::OnEnable() {
 }
 
 void AnalyticsManager::OnDisable() {
-  MenuActionLoaderButton::OnClickEvent->Unsubscribe(this, &AnalyticsManager::MenuActionLoaderButton_OnClickEvent);
+  MenuActionLoaderButtonEvents::OnClickEvent->Unsubscribe(this, &AnalyticsManager::MenuActionLoaderButton_OnClickEvent);
   WeaponsUpgradeFuseController::OnFuseStatChange->Unsubscribe(this, &AnalyticsManager::HandleFuseingState);
   UpgradesController::OnFusingTwoItem->Unsubscribe(this, &AnalyticsManager::HandleFusingTwoItem);
   UpgradesController::OnUpgradingTwoItem->Unsubscribe(this, &AnalyticsManager::HandleUpgradingTwoItem);
@@ -113,10 +113,10 @@ std::string AnalyticsManager::CallculateTheLevelDimension(int matchCount) {
   return dims ? RangeHolding(dims->CutomDimensions022, matchCount) : std::string();
 }
 
-void AnalyticsManager::MenuActionLoaderButton_OnClickEvent(MenuActionLoaderButton::MenuAction action,
-                                                           MenuActionLoaderButton::ActionCallback,
-                                                           MenuActionLoaderButton::ActionCallback) {
-  using Action = MenuActionLoaderButton::MenuAction;
+void AnalyticsManager::MenuActionLoaderButton_OnClickEvent(MenuActionLoaderButtonEvents::MenuAction action,
+                                                           MenuActionLoaderButtonEvents::ActionCallback,
+                                                           MenuActionLoaderButtonEvents::ActionCallback) {
+  using Action = MenuActionLoaderButtonEvents::MenuAction;
   switch (action) {
     case Action::OpenMainMenu:
       SendDesignEvent("Menu:MainMenu");

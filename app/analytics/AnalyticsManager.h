@@ -60,9 +60,9 @@ class AnalyticsManager : public MonoSingleton<AnalyticsManager> {
   static std::string CallculateThGamePlayDimension(int matchCount);
   static std::string CallculateTheLevelDimension(int matchCount);
 
-  void MenuActionLoaderButton_OnClickEvent(MenuActionLoaderButton::MenuAction action,
-                                           MenuActionLoaderButton::ActionCallback successEvent,
-                                           MenuActionLoaderButton::ActionCallback failureEvent);
+  void MenuActionLoaderButton_OnClickEvent(MenuActionLoaderButtonEvents::MenuAction action,
+                                           MenuActionLoaderButtonEvents::ActionCallback successEvent,
+                                           MenuActionLoaderButtonEvents::ActionCallback failureEvent);
   void HandleFuseingState(std::string state);
   void HandleFusingTwoItem(std::string id1, std::string id2);
   void HandleUpgradingTwoItem(std::string id1, std::string id2);

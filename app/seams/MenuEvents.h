@@ -11,7 +11,7 @@
 // Static events of the menus that lower code listens to. The menu classes themselves come later and raise these;
 // until then tests raise them. Each starts with an empty handler.
 
-class MenuActionLoaderButton {
+class MenuActionLoaderButtonEvents {
  public:
   enum class MenuAction : std::int32_t {
     OpenMainMenu = 0,
@@ -64,7 +64,7 @@ class UI_UtilityEntryEvents {
       engine::Event<std::string>(engine::startsWithEmptyHandler)};
 };
 
-class LevelUpListener {
+class LevelUpListenerEvents {
  public:
   // The player's new experience record, when its rank differs from the cached one.
   inline static engine::PerContext<engine::Event<ExpData>> OnLevelingUP{

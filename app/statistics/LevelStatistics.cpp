@@ -20,9 +20,9 @@ void LevelStatistics::UpdateStatistics(int value) {
 void LevelStatistics::HandlePlayerLevelingUp(ExpData data) { UpdateStatistics(static_cast<int>(data.rank)); }
 
 void LevelStatistics::OnEnable() {
-  (*LevelUpListener::OnLevelingUP).Subscribe(this, &LevelStatistics::HandlePlayerLevelingUp);
+  (*LevelUpListenerEvents::OnLevelingUP).Subscribe(this, &LevelStatistics::HandlePlayerLevelingUp);
 }
 
 void LevelStatistics::OnDisable() {
-  (*LevelUpListener::OnLevelingUP).Unsubscribe(this, &LevelStatistics::HandlePlayerLevelingUp);
+  (*LevelUpListenerEvents::OnLevelingUP).Unsubscribe(this, &LevelStatistics::HandlePlayerLevelingUp);
 }

@@ -19,7 +19,7 @@
 namespace analytics_test {
 
 using services::analytics::AnalyticsService;
-using Action = MenuActionLoaderButton::MenuAction;
+using Action = MenuActionLoaderButtonEvents::MenuAction;
 
 class AnalyticsTest : public test_support::ContextFixture {
  protected:
@@ -102,7 +102,7 @@ TEST_F(AnalyticsTest, ProgressionGoesUnderGamePlayWithACapitalP) {
 
 TEST_F(AnalyticsTest, MenuEventsAreHeardWhileEnabled) {
   const auto click = [](int value) {
-    MenuActionLoaderButton::OnClickEvent->Invoke(static_cast<Action>(value), {}, {});
+    MenuActionLoaderButtonEvents::OnClickEvent->Invoke(static_cast<Action>(value), {}, {});
   };
   for (int value = 0; value <= 8; ++value) click(value);
   EXPECT_EQ(Sent(),

@@ -85,7 +85,7 @@ TEST_F(StatisticsTest, ALevelUpStoresTheNewRank) {
   MakeManager();
   ExpData data;
   data.rank = 7;
-  LevelUpListener::OnLevelingUP->Invoke(data);
+  LevelUpListenerEvents::OnLevelingUP->Invoke(data);
   EXPECT_EQ(SaveDataManager::SaveData().LevelStatisticsData->value, 7);
   EXPECT_EQ(reported, std::vector<int>{7});
 }
@@ -98,7 +98,7 @@ TEST_F(StatisticsTest, AnUpdateBeforeSetUpIsDropped) {
   engine::Ref<MatchCountStatistics> earlyCount = go->AddComponent<MatchCountStatistics>();
   ExpData data;
   data.rank = 3;
-  LevelUpListener::OnLevelingUP->Invoke(data);
+  LevelUpListenerEvents::OnLevelingUP->Invoke(data);
   MatchCountListener::OnMatchStarted->Invoke();
   EXPECT_FALSE(SaveDataManager::SaveData().LevelStatisticsData);
   EXPECT_FALSE(SaveDataManager::SaveData().MatchCountStatisticsData);
