@@ -73,7 +73,10 @@ void PlayFabAccountInfoManager::SetPlayerDisplayName(const std::string& newDispl
   SendDisplayName(newDisplayName, std::move(callback), true);
 }
 
-void PlayFabAccountInfoManager::ApplyDisplayNameChange() { displayName = *tempDisplayName; }
+void PlayFabAccountInfoManager::ApplyDisplayNameChange() {
+  // Only an accepted name is kept: a placeholder sent after a refusal, or no answer at all, leaves the kept name.
+  if (IsValidName(*tempDisplayName)) displayName = *tempDisplayName;
+}
 
 void PlayFabAccountInfoManager::RevertBackToOriginalDisplayName() {
   if (*displayName) SendDisplayName(**displayName, nullptr, true);

@@ -153,5 +153,22 @@ TEST(DisplayName, ARefusedNameLeavesAPlaceholderOnTheBackend) {
   }
 }
 
+// Applying keeps only an accepted name: never the placeholder a refusal leaves, nor nothing at all.
+TEST(DisplayName, ApplyingAfterARefusalKeepsTheAppliedName) {
+  ClientRig rig;
+  rig.SignIn();
+  rig.account->ApplyDisplayNameChange();  // nothing accepted yet
+  EXPECT_FALSE(*rig.account->displayName);
+  rig.account->SetPlayerDisplayName("Ace", nullptr);
+  rig.Run(0.3f);
+  rig.account->ApplyDisplayNameChange();
+  rig.account->SetPlayerDisplayName("ab", nullptr);
+  rig.Run(0.3f);
+  ASSERT_TRUE(rig.account->tempDisplayName->starts_with("<N/A>"));
+  rig.account->ApplyDisplayNameChange();
+  EXPECT_EQ(*rig.account->displayName, "Ace");
+  EXPECT_TRUE(rig.account->IsPlayerNameValid());
+}
+
 }  // namespace
 }  // namespace backend_test
