@@ -1,0 +1,196 @@
+#include "menus/MatchMakingManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/localization/ArabicExtensionMethods.h"
+#include "engine/core/Destroy.h"
+#include "engine/core/Instantiate.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/math/TimeSpan.h"
+#include "engine/ui/Text.h"
+#include "modes/PhotonMatchMackingManager.h"
+#include "modes/TeamsRoomHandler.h"
+#include "services/realtime/RealtimeClient.h"
+
+namespace {
+
+// Durations print without sign and without the fraction of a second.
+std::string Duration(double seconds, const char* pattern) {
+  const double whole = std::trunc(std::fabs(seconds));
+  return engine::TimeSpan::FromSeconds(whole).ToString(pattern);
+}
+
+constexpr const char* kMinutesSeconds = "m':'ss";
+
+}  // namespace
+
+void MatchMakingManager::StartButtonPressed() {
+  IsFindingMatch = !*IsFindingMatch;
+  if (*IsFindingMatch) m_StartTime = engine::Time::time();
+  if (StartPanel) StartPanel->SetActive(!*IsFindingMatch);
+  if (FindingMatchPanel) FindingMatchPanel->SetActive(*IsFindingMatch);
+}
+
+void MatchMakingManager::Update() {
+  if (TimerText) TimerText->text = Duration(engine::Time::time() - *m_StartTime, kMinutesSeconds);
+}
+
+void MatchMakinglogUI::Start() { MatchMakingLogText = GetComponent<engine::Text>(); }
+
+void MatchMakinglogUI::Update() {
+  if (!*MatchMakingLogText || !PhotonMatchMackingManager::IsInitialized()) return;
+  (*MatchMakingLogText)->text = PhotonMatchMackingManager::Instance()->GetPhotonConnectionState() + "...";
+}
+
+void MatchMakingTimeUI::Start() { TimerText = GetComponent<engine::Text>(); }
+
+void MatchMakingTimeUI::OnEnable() {
+  if (!*TimerText) TimerText = GetComponent<engine::Text>();
+  TeamsRoomHandler::OnMatchingStart->Subscribe(this, &MatchMakingTimeUI::HandleMatchMakingTiemr);
+}
+
+void MatchMakingTimeUI::OnDisable() {
+  TeamsRoomHandler::OnMatchingStart->Unsubscribe(this, &MatchMakingTimeUI::HandleMatchMakingTiemr);
+  startCounting = false;
+  if (*TimerText) (*TimerText)->text = "00";
+}
+
+void MatchMakingTimeUI::HandleMatchMakingTiemr(float time) {
+  m_StartTime = time;
+  startCounting = true;
+}
+
+void MatchMakingTimeUI::Update() {
+  if (!*startCounting || !*TimerText) return;
+  (*TimerText)->text = Duration(*m_StartTime - services::realtime::RealtimeClient::NetTime(), kMinutesSeconds);
+}
+
+void MatchMakingBeginningTimeUI::Start() { TimerText = GetComponent<engine::Text>(); }
+
+void MatchMakingBeginningTimeUI::OnEnable() {
+  if (!*TimerText) TimerText = GetComponent<engine::Text>();
+  if (*TimerText) (*TimerText)->text.clear();
+  TeamsRoomHandler::OnMatchBeggningStart->Subscribe(this, &MatchMakingBeginningTimeUI::HandleMatchMakingBeggnning);
+}
+
+void MatchMakingBeginningTimeUI::OnDisable() {
+  TeamsRoomHandler::OnMatchBeggningStart->Unsubscribe(this, &MatchMakingBeginningTimeUI::HandleMatchMakingBeggnning);
+  startCounting = false;
+  if (*TimerText) (*TimerText)->text.clear();
+}
+
+void MatchMakingBeginningTimeUI::HandleMatchMakingBeggnning(float time) {
+  m_StartTime = time;
+  startCounting = true;
+}
+
+void MatchMakingBeginningTimeUI::Update() {
+  if (!*startCounting || !*TimerText) return;
+  (*TimerText)->text = Duration(services::realtime::RealtimeClient::NetTime() - *m_StartTime, "ss");
+}
+
+// ---- team lists
+
+namespace {
+
+PlayerMatchmakingEntry EntryOf(const services::realtime::PlayerRef& player) {
+  return PlayerMatchmakingEntry(player->ActorNumber(), player->NickName(), player->GetTeamCode());
+}
+
+}  // namespace
+
+std::vector<PlayerMatchmakingEntry> PlayerInRoomLogUI::Roster() {
+  std::vector<PlayerMatchmakingEntry> roster;
+  if (!services::realtime::RealtimeClient::InRoom()) return roster;
+  for (const services::realtime::PlayerRef& p : services::realtime::RealtimeClient::PlayerList()) {
+    if (p) roster.push_back(EntryOf(p));
+  }
+  return roster;
+}
+
+void PlayerInRoomLogUI::OnEnable() {
+  TeamsRoomHandler::OnPlayerJoined->Subscribe(this, &PlayerInRoomLogUI::HandlePlayerJoined);
+  TeamsRoomHandler::OnPlayerLeftTheRoom->Subscribe(this, &PlayerInRoomLogUI::HandlePlayerLeft);
+  m_RefreshList = StartRoutine(RefreshList());
+}
+
+void PlayerInRoomLogUI::OnDisable() {
+  TeamsRoomHandler::OnPlayerJoined->Unsubscribe(this, &PlayerInRoomLogUI::HandlePlayerJoined);
+  TeamsRoomHandler::OnPlayerLeftTheRoom->Unsubscribe(this, &PlayerInRoomLogUI::HandlePlayerLeft);
+  InitParnt();
+  if (*m_RefreshList) StopRoutine(*m_RefreshList);
+  m_RefreshList = engine::RoutineHandle{};
+}
+
+void PlayerInRoomLogUI::HandlePlayerJoined(services::realtime::PlayerRef player) {
+  if (player) AddPlayer(EntryOf(player));
+}
+
+void PlayerInRoomLogUI::HandlePlayerLeft(services::realtime::PlayerRef player) {
+  if (player) RemovePlayer(EntryOf(player));
+}
+
+engine::Routine PlayerInRoomLogUI::RefreshList() {
+  // Each pass rebuilds every seat of the roster, so a missed change event heals within a second.
+  for (;;) {
+    for (const PlayerMatchmakingEntry& seat : Roster()) PlayerDataChanged(seat);
+    co_await engine::WaitForSeconds(kRefreshSeconds);
+  }
+}
+
+void PlayerInRoomLogUI::AddPlayer(const PlayerMatchmakingEntry& player) {
+  const bool listed = std::any_of(Entries->begin(), Entries->end(),
+                                  [&](const PlayerMatchmakingEntryUI& e) { return e.ActorNumber == player.ActorNumber; });
+  if (listed) {
+    PlayerDataChanged(player);
+    return;
+  }
+  if (!playerTextOrigenal) return;
+  const engine::Ref<engine::GameObject>& parent = player.Team == 1 ? ATeamParnt : BTeamParnt;
+  engine::Ref<engine::Text> text =
+      engine::Instantiate(playerTextOrigenal, engine::Ref<engine::Transform>(parent->transform()), false);
+  // Nicknames come from other clients: plain text, never markup.
+  text->richText = false;
+  text->text = ArabicExtensionMethods::TryFixArabic(player.Nickname);
+  text->gameObject().SetActive(true);
+  Entries->emplace_back(player, text);
+  HandlePlayerNamesInTeams();
+}
+
+void PlayerInRoomLogUI::RemovePlayer(const PlayerMatchmakingEntry& player) {
+  auto it = std::find_if(Entries->begin(), Entries->end(),
+                         [&](const PlayerMatchmakingEntryUI& e) { return e.ActorNumber == player.ActorNumber; });
+  if (it == Entries->end()) return;
+  if (it->TextComponent) {
+    it->TextComponent->gameObject().SetActive(false);
+    engine::Destroy(&it->TextComponent->gameObject());
+  }
+  Entries->erase(it);
+  HandlePlayerNamesInTeams();
+}
+
+void PlayerInRoomLogUI::PlayerDataChanged(const PlayerMatchmakingEntry& player) {
+  RemovePlayer(player);
+  AddPlayer(player);
+}
+
+void PlayerInRoomLogUI::HandlePlayerNamesInTeams() {
+  for (const PlayerMatchmakingEntryUI& entry : *Entries) {
+    if (!entry.TextComponent) continue;
+    const engine::Ref<engine::GameObject>& parent = entry.Team == 1 ? ATeamParnt : BTeamParnt;
+    entry.TextComponent->transform().SetParent(engine::Ref<engine::Transform>(parent->transform()), false);
+    entry.TextComponent->transform().SetAsLastSibling();
+  }
+}
+
+void PlayerInRoomLogUI::InitParnt() {
+  for (const PlayerMatchmakingEntryUI& entry : *Entries) {
+    if (entry.TextComponent) {
+      entry.TextComponent->gameObject().SetActive(false);
+      engine::Destroy(&entry.TextComponent->gameObject());
+    }
+  }
+  Entries->clear();
+}
