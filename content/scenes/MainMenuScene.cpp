@@ -1,6 +1,7 @@
 #include "app/boot/MainMenuManager.h"
 #include "app/music/MusicTriggerPlayer.h"
 #include "content/menus/InventoryScreens.h"
+#include "content/menus/MenuScreens.h"
 #include "content/scenes/SceneBuilders.h"
 #include "engine/core/GameObject.h"
 
@@ -11,6 +12,8 @@ void BuildMainMenuScene(engine::Scene) {
   engine::GameObject::Create("MainMenuManager")->AddComponent<MainMenuManager>();
   engine::GameObject::Create("MenuMusic")->AddComponent<MusicTriggerPlayer>();  // Menu mood at full volume
   content::menus::BuildInventoryScreens();
+  // After the inventory screens: the menu's canvas, with its popups and loading overlay, lies over theirs.
+  content::menus::BuildMenuScreens();
 }
 
 }  // namespace content::scenes

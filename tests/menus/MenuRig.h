@@ -43,6 +43,38 @@ inline void TapCorner(const GameObject& target) {
   engine::EventSystem::current().InjectPointerUp(at);
 }
 
+// The popup window under `parent`, with its three areas, the dimmer behind and a 600 x 500 window.
+inline GameObject& FillArea(const std::string& name, GameObject& parent) {
+  Ref<GameObject> go = GameObject::Create(name);
+  go->transform().SetParent(parent.transform(), false);
+  Ref<engine::RectTransform> rt = go->AddComponent<engine::RectTransform>();
+  rt->SetAnchorMin({0.0f, 0.0f});
+  rt->SetAnchorMax({1.0f, 1.0f});
+  rt->SetSizeDelta({0.0f, 0.0f});
+  return *go;
+}
+
+inline Ref<ModularPopupPanelController> BuildPopupWindow(GameObject& parent) {
+  GameObject& root = FillArea("Popup", parent);
+  Ref<ModularPopupPanelController> popup = root.AddComponent<ModularPopupPanelController>();
+  GameObject& panel = FillArea("PopupPanel", root);
+  panel.SetActive(false);
+  popup->m_PopupPanel = Ref<GameObject>(&panel);
+  GameObject& dimmer = FillArea("Dimmer", panel);
+  dimmer.AddComponent<engine::Image>();
+  popup->m_DimmerCloseButton = dimmer.AddComponent<engine::Button>();
+  GameObject& window = FillArea("Window", panel);
+  window.GetComponent<engine::RectTransform>()->SetAnchorMin({0.5f, 0.5f});
+  window.GetComponent<engine::RectTransform>()->SetAnchorMax({0.5f, 0.5f});
+  window.GetComponent<engine::RectTransform>()->SetSizeDelta({600.0f, 500.0f});
+  popup->m_PopupTransform = window.GetComponent<engine::RectTransform>();
+  popup->m_PopupBackgroundImage = window.AddComponent<engine::Image>();
+  popup->m_TitlePanel = Ref<GameObject>(&FillArea("TitleArea", window));
+  popup->m_ContextPanel = Ref<GameObject>(&FillArea("ContextArea", window));
+  popup->m_ActionsPanel = Ref<GameObject>(&FillArea("ActionsArea", window));
+  return popup;
+}
+
 class MenuTest : public test_support::ContextFixture {
  protected:
   Ref<engine::Canvas> canvas = engine::Canvas::Create("TestCanvas");
@@ -68,27 +100,7 @@ class MenuTest : public test_support::ContextFixture {
     return go->AddComponent<engine::Button>();
   }
 
-  // The popup window with its three areas, the dimmer behind and the two frame sprites.
-  Ref<ModularPopupPanelController> PopupWindow() {
-    GameObject& root = Area("Popup");
-    Ref<ModularPopupPanelController> popup = root.AddComponent<ModularPopupPanelController>();
-    GameObject& panel = Area("PopupPanel", &root);
-    panel.SetActive(false);
-    popup->m_PopupPanel = Ref<GameObject>(&panel);
-    GameObject& dimmer = Area("Dimmer", &panel);
-    dimmer.AddComponent<engine::Image>();
-    popup->m_DimmerCloseButton = dimmer.AddComponent<engine::Button>();
-    GameObject& window = Area("Window", &panel);
-    window.GetComponent<engine::RectTransform>()->SetAnchorMin({0.5f, 0.5f});
-    window.GetComponent<engine::RectTransform>()->SetAnchorMax({0.5f, 0.5f});
-    window.GetComponent<engine::RectTransform>()->SetSizeDelta({600.0f, 500.0f});
-    popup->m_PopupTransform = window.GetComponent<engine::RectTransform>();
-    popup->m_PopupBackgroundImage = window.AddComponent<engine::Image>();
-    popup->m_TitlePanel = Ref<GameObject>(&Area("TitleArea", &window));
-    popup->m_ContextPanel = Ref<GameObject>(&Area("ContextArea", &window));
-    popup->m_ActionsPanel = Ref<GameObject>(&Area("ActionsArea", &window));
-    return popup;
-  }
+  Ref<ModularPopupPanelController> PopupWindow() { return BuildPopupWindow(canvas->gameObject()); }
 
   // A module template holding one text, and one with a close button.
   static Ref<GameObject> TextModule(const std::string& name) {

@@ -1,0 +1,484 @@
+#include "content/menus/MenuScreens.h"
+
+#include <string>
+#include <vector>
+
+#include "app/settings/MapDataContainer.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/Context.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Instantiate.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Templates.h"
+#include "engine/core/Transform.h"
+#include "engine/input/InputBinding.h"
+#include "engine/math/Vector2.h"
+#include "engine/tween/Ease.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "menus/DisplayNameUI.h"
+#include "menus/LevelUpListener.h"
+#include "menus/MapSelectionManager.h"
+#include "menus/MatchMakingHomeButton.h"
+#include "menus/MatchMakingManager.h"
+#include "menus/MenuActionLoaderButton.h"
+#include "menus/ModularPopupPanelController.h"
+#include "menus/PopupManager.h"
+#include "menus/SignInWidgets.h"
+#include "menus/UIBtnEventBase.h"
+#include "menus/UILeaderboardsManager.h"
+#include "menus/UIMainMenuManager.h"
+#include "menus/UINavigationBarController.h"
+#include "menus/UIStackablePanelsController.h"
+#include "modes/PhotonConnectionManager.h"
+#include "modes/PhotonMatchMackingManager.h"
+#include "modes/RoomManager.h"
+#include "modes/TeamsRoomHandler.h"
+#include "toolkit/routines/IEnumeratorTools.h"
+
+namespace content::menus {
+namespace {
+
+using engine::GameObject;
+using engine::Ref;
+using engine::RectTransform;
+using engine::Vector2;
+
+constexpr std::string_view kRowTemplate = "Menus/LeaderboardRow";
+constexpr std::string_view kNewsTitleModule = "Menus/Popups/NewsTitle";
+constexpr std::string_view kNewsBodyModule = "Menus/Popups/NewsBody";
+constexpr std::string_view kOkActionsModule = "Menus/Popups/OkActions";
+constexpr std::string_view kNameTitleModule = "Menus/Popups/DisplayNameTitle";
+constexpr std::string_view kNameBodyModule = "Menus/Popups/DisplayNameBody";
+constexpr std::string_view kNameActionsModule = "Menus/Popups/DisplayNameActions";
+constexpr std::string_view kNoWeaponsBodyModule = "Menus/Popups/NoWeaponsBody";
+
+RectTransform& MenuRect(GameObject& go) {
+  Ref<RectTransform> rt = go.GetComponent<RectTransform>();
+  if (!rt) rt = go.AddComponent<RectTransform>();
+  return *rt;
+}
+
+// Spans anchorMin..anchorMax of the parent.
+GameObject& MenuArea(engine::Transform& parent, const std::string& name, Vector2 anchorMin = {0.0f, 0.0f},
+                     Vector2 anchorMax = {1.0f, 1.0f}) {
+  Ref<GameObject> go = GameObject::Create(name);
+  go->transform().SetParent(parent, false);
+  RectTransform& rt = MenuRect(*go);
+  rt.SetAnchorMin(anchorMin);
+  rt.SetAnchorMax(anchorMax);
+  rt.SetSizeDelta({0.0f, 0.0f});
+  rt.SetAnchoredPosition({0.0f, 0.0f});
+  return *go;
+}
+
+// A fixed-size element centred on `anchor` of the parent, moved by `offset`.
+GameObject& MenuBox(engine::Transform& parent, const std::string& name, Vector2 anchor, Vector2 size,
+                    Vector2 offset = {0.0f, 0.0f}) {
+  Ref<GameObject> go = GameObject::Create(name);
+  go->transform().SetParent(parent, false);
+  RectTransform& rt = MenuRect(*go);
+  rt.SetAnchorMin(anchor);
+  rt.SetAnchorMax(anchor);
+  rt.SetSizeDelta(size);
+  rt.SetAnchoredPosition(offset);
+  return *go;
+}
+
+Ref<engine::Text> MenuLabel(engine::Transform& parent, const std::string& name, Vector2 anchor, Vector2 size,
+                            Vector2 offset, std::string text = {}) {
+  GameObject& go = MenuBox(parent, name, anchor, size, offset);
+  Ref<engine::Text> label = go.AddComponent<engine::Text>();
+  label->text = std::move(text);
+  label->raycastTarget = false;
+  return label;
+}
+
+// A clickable box: an image to hit and a button.
+Ref<engine::Button> MenuButton(engine::Transform& parent, const std::string& name, Vector2 anchor, Vector2 size,
+                               Vector2 offset, const std::string& caption) {
+  GameObject& go = MenuBox(parent, name, anchor, size, offset);
+  go.AddComponent<engine::Image>();
+  Ref<engine::Button> button = go.AddComponent<engine::Button>();
+  MenuLabel(go.transform(), "Text", {0.5f, 0.5f}, size, {0.0f, 0.0f}, caption);
+  return button;
+}
+
+// ---- popup modules
+
+void BuildTextModule(GameObject& root, const std::string& placeholder) {
+  MenuRect(root);
+  MenuLabel(root.transform(), "Text", {0.5f, 0.5f}, {900.0f, 80.0f}, {0.0f, 0.0f}, placeholder);
+}
+
+void BuildOkActions(GameObject& root) {
+  MenuRect(root);
+  MenuButton(root.transform(), "OkButton", {0.5f, 0.5f}, {300.0f, 100.0f}, {0.0f, 0.0f}, "OK")
+      ->gameObject()
+      .AddComponent<ModularPopupPanelCloseButton>();
+}
+
+void BuildNameBody(GameObject& root) {
+  MenuRect(root);
+  Ref<DisplayNameDemoUI> demo = root.AddComponent<DisplayNameDemoUI>();
+  auto state = [&](const std::string& name, const std::string& text) {
+    Ref<engine::Text> label = MenuLabel(root.transform(), name, {0.5f, 0.5f}, {900.0f, 60.0f}, {0.0f, 0.0f}, text);
+    label->gameObject().SetActive(false);
+    return Ref<GameObject>(&label->gameObject());
+  };
+  demo->LoadingObjs.push_back(state("Checking", "Checking..."));
+  demo->NameAvailableObjs.push_back(state("Available", "Name available"));
+  demo->NameUnavailableObjs.push_back(state("Unavailable", "Name unavailable"));
+}
+
+void BuildNameActions(GameObject& root) {
+  MenuRect(root);
+  GameObject& fieldObject = MenuBox(root.transform(), "NameField", {0.5f, 0.5f}, {700.0f, 90.0f}, {0.0f, 60.0f});
+  fieldObject.AddComponent<engine::Image>();
+  Ref<engine::InputField> field = fieldObject.AddComponent<engine::InputField>();
+  field->textComponent = MenuLabel(fieldObject.transform(), "Text", {0.5f, 0.5f}, {680.0f, 80.0f}, {0.0f, 0.0f});
+  // The name is the player's own text: no markup in it is styling.
+  field->textComponent->richText = false;
+  field->characterLimit = 25;
+  fieldObject.AddComponent<DisplayNameInputField>();
+  MenuButton(root.transform(), "DoneButton", {0.5f, 0.5f}, {300.0f, 90.0f}, {-200.0f, -60.0f}, "Done")
+      ->gameObject()
+      .AddComponent<DisplayNameDoneButton>();
+  MenuButton(root.transform(), "RevertButton", {0.5f, 0.5f}, {300.0f, 90.0f}, {200.0f, -60.0f}, "Revert")
+      ->gameObject()
+      .AddComponent<DisplayNameRevertButton>();
+}
+
+// ---- leaderboard row
+
+void BuildLeaderboardRow(GameObject& root) {
+  RectTransform& rt = MenuRect(root);
+  rt.SetSizeDelta({1000.0f, 80.0f});
+  Ref<UI_MenuLeaderboardEntryAttributes> row = root.AddComponent<UI_MenuLeaderboardEntryAttributes>();
+  Ref<engine::Image> glow = MenuArea(root.transform(), "Glow").AddComponent<engine::Image>();
+  glow->raycastTarget = false;
+  row->GlowBackground = Ref<GameObject>(&glow->gameObject());
+  row->PlayerPositionText = MenuLabel(root.transform(), "Position", {0.0f, 0.5f}, {100.0f, 70.0f}, {60.0f, 0.0f});
+  row->Flag = MenuBox(root.transform(), "Flag", {0.0f, 0.5f}, {70.0f, 50.0f}, {160.0f, 0.0f}).AddComponent<engine::Image>();
+  row->Flag->raycastTarget = false;
+  row->PlayerNameText = MenuLabel(root.transform(), "Name", {0.5f, 0.5f}, {500.0f, 70.0f}, {0.0f, 0.0f});
+  row->KillCountText = MenuLabel(root.transform(), "Kills", {1.0f, 0.5f}, {150.0f, 70.0f}, {-90.0f, 0.0f});
+}
+
+// ---- assets
+
+Ref<GameObject> Module(std::string_view name) { return engine::Templates::Get(name); }
+
+const engine::AutoRegistrar registerMenuContent(engine::RegistrarKind::GameContent, [](engine::Context&) {
+  engine::Templates::Register(std::string(kNewsTitleModule), [](GameObject& r) { BuildTextModule(r, "News"); });
+  engine::Templates::Register(std::string(kNewsBodyModule), [](GameObject& r) { BuildTextModule(r, ""); });
+  engine::Templates::Register(std::string(kOkActionsModule), BuildOkActions);
+  engine::Templates::Register(std::string(kNameTitleModule),
+                              [](GameObject& r) { BuildTextModule(r, "Choose your name"); });
+  engine::Templates::Register(std::string(kNameBodyModule), BuildNameBody);
+  engine::Templates::Register(std::string(kNameActionsModule), BuildNameActions);
+  engine::Templates::Register(std::string(kNoWeaponsBodyModule),
+                              [](GameObject& r) { BuildTextModule(r, "Equip a weapon to play"); });
+  engine::Templates::Register(std::string(kRowTemplate), BuildLeaderboardRow);
+
+  engine::Resources::Register<ModularPopupPanelPrefabsHolderScriptable>(
+      std::string(kNewsPopup), [](ModularPopupPanelPrefabsHolderScriptable& a) {
+        a.TitlePrefab = Module(kNewsTitleModule);
+        a.ContextPrefab = Module(kNewsBodyModule);
+        a.ActionsPrefab = Module(kOkActionsModule);
+        a.proiority = 2;
+      });
+  // The name prompt before the news: a player without a name is asked first.
+  engine::Resources::Register<ModularPopupPanelPrefabsHolderScriptable>(
+      std::string(kDisplayNamePopup), [](ModularPopupPanelPrefabsHolderScriptable& a) {
+        a.TitlePrefab = Module(kNameTitleModule);
+        a.ContextPrefab = Module(kNameBodyModule);
+        a.ActionsPrefab = Module(kNameActionsModule);
+        a.AllowDimmerClose = false;
+        a.proiority = 1;
+      });
+  engine::Resources::Register<ModularPopupPanelPrefabsHolderScriptable>(
+      std::string(kNoWeaponsPopup), [](ModularPopupPanelPrefabsHolderScriptable& a) {
+        a.TitlePrefab = Module(kNewsTitleModule);
+        a.ContextPrefab = Module(kNoWeaponsBodyModule);
+        a.ActionsPrefab = Module(kOkActionsModule);
+        a.Width = 800.0f;
+      });
+  engine::Resources::Register<MapDataContainer>(std::string(kArenaMap), [](MapDataContainer& m) {
+    m.mapIndex = 0;
+    m.mapName = "Arena";
+    m.mapID = "arena";
+  });
+});
+
+template<class T>
+Ref<T> Asset(std::string_view name) {
+  return engine::Resources::Load<T>(name);
+}
+
+// ---- the menu scene
+
+struct MenuParts {
+  Ref<ModularPopupPanelController> popup;
+  Ref<GameObject> mainMenu;
+  Ref<GameObject> matchMaking;
+};
+
+Ref<ModularPopupPanelController> BuildPopupWindow(engine::Transform& canvas) {
+  GameObject& root = MenuArea(canvas, "ModularPopup");
+  Ref<ModularPopupPanelController> popup = root.AddComponent<ModularPopupPanelController>();
+  GameObject& panel = MenuArea(root.transform(), "PopupPanel");
+  panel.SetActive(false);
+  popup->m_PopupPanel = Ref<GameObject>(&panel);
+  GameObject& dimmer = MenuArea(panel.transform(), "Dimmer");
+  dimmer.AddComponent<engine::Image>();
+  popup->m_DimmerCloseButton = dimmer.AddComponent<engine::Button>();
+  GameObject& window = MenuBox(panel.transform(), "Window", {0.5f, 0.5f}, {1024.0f, 700.0f});
+  popup->m_PopupTransform = window.GetComponent<RectTransform>();
+  popup->m_PopupBackgroundImage = window.AddComponent<engine::Image>();
+  popup->m_TitlePanel = Ref<GameObject>(&MenuArea(window.transform(), "TitleArea", {0.0f, 0.8f}, {1.0f, 1.0f}));
+  popup->m_ContextPanel = Ref<GameObject>(&MenuArea(window.transform(), "ContextArea", {0.0f, 0.45f}, {1.0f, 0.8f}));
+  popup->m_ActionsPanel = Ref<GameObject>(&MenuArea(window.transform(), "ActionsArea", {0.0f, 0.0f}, {1.0f, 0.45f}));
+  return popup;
+}
+
+void BuildHomeTab(engine::Transform& panel) {
+  Ref<engine::Button> start =
+      MenuButton(panel, "StartMatchButton", {0.5f, 0.5f}, {400.0f, 140.0f}, {0.0f, -200.0f}, "PLAY");
+  start->gameObject().AddComponent<UIBtnEvent_Menu_StartMatch>();
+  MenuLabel(panel, "RankLabel", {0.0f, 1.0f}, {200.0f, 60.0f}, {150.0f, -60.0f})->gameObject().AddComponent<LabelPlayerRank>();
+  MenuLabel(panel, "ExpLabel", {0.0f, 1.0f}, {300.0f, 60.0f}, {450.0f, -60.0f})->gameObject().AddComponent<LabelPlayerExp>();
+  GameObject& bar = MenuBox(panel, "ExpBar", {0.0f, 1.0f}, {400.0f, 30.0f}, {400.0f, -120.0f});
+  bar.AddComponent<engine::Slider>()->interactable = false;
+  bar.AddComponent<FillPlayerExp>();
+  Ref<engine::Text> username = MenuLabel(panel, "UsernameLabel", {1.0f, 1.0f}, {400.0f, 60.0f}, {-400.0f, -60.0f});
+  username->gameObject().AddComponent<PlayerUsernameLabel>();
+  GameObject& change = MenuBox(panel, "ChangeNameButton", {1.0f, 1.0f}, {160.0f, 60.0f}, {-100.0f, -60.0f});
+  change.AddComponent<engine::Image>();
+  change.AddComponent<PlayerUsernameChangeButton>();
+}
+
+Ref<UILeaderboardsManager> BuildRanksTab(engine::Transform& panel) {
+  GameObject& view = MenuBox(panel, "Scroll View", {0.5f, 0.5f}, {1000.0f, 700.0f});
+  Ref<engine::ScrollRect> scroll = view.AddComponent<engine::ScrollRect>();
+  view.AddComponent<engine::Image>();
+  GameObject& viewport = MenuArea(view.transform(), "Viewport");
+  GameObject& content = MenuArea(viewport.transform(), "Content", {0.0f, 1.0f}, {1.0f, 1.0f});
+  RectTransform& contentRect = *content.GetComponent<RectTransform>();
+  contentRect.SetPivot({0.5f, 1.0f});
+  contentRect.SetSizeDelta({0.0f, 50.0f * 80.0f});
+  Ref<engine::VerticalLayoutGroup> layout = content.AddComponent<engine::VerticalLayoutGroup>();
+  layout->childAlignment = engine::ChildAlignment::UpperCenter;
+  scroll->content = content.GetComponent<RectTransform>();
+  scroll->viewport = viewport.GetComponent<RectTransform>();
+  scroll->horizontal = false;
+
+  Ref<UILeaderboardsManager> board = panel.gameObject().AddComponent<UILeaderboardsManager>();
+  board->EntriesParent = Ref<GameObject>(&content);
+  board->EntryPrefab = engine::Templates::Get<UI_MenuLeaderboardEntryAttributes>(kRowTemplate);
+
+  GameObject& sticky = MenuBox(view.transform(), "MyEntrySticky", {0.5f, 0.5f}, {1000.0f, 80.0f});
+  Ref<LeaderboardDynamicEntry> dynamic = view.AddComponent<LeaderboardDynamicEntry>();
+  dynamic->Parent = Ref<GameObject>(&sticky);
+  dynamic->Entry = engine::Instantiate(board->EntryPrefab, engine::Ref<engine::Transform>(sticky.transform()), false);
+  dynamic->TopPart = Ref<GameObject>(&MenuBox(sticky.transform(), "Top", {0.5f, 1.0f}, {1000.0f, 10.0f}));
+  dynamic->BottomPart = Ref<GameObject>(&MenuBox(sticky.transform(), "Bottom", {0.5f, 0.0f}, {1000.0f, 10.0f}));
+  dynamic->TopPart->SetActive(false);
+  dynamic->BottomPart->SetActive(false);
+  dynamic->Viewport = viewport.GetComponent<RectTransform>();
+  sticky.SetActive(false);
+  board->MyDynamicEntry = dynamic;
+  return board;
+}
+
+void BuildProfileTab(engine::Transform& panel) {
+  Ref<LoginStateUI> login = panel.gameObject().AddComponent<LoginStateUI>();
+  login->playfabID = MenuLabel(panel, "PlayFabId", {0.5f, 1.0f}, {900.0f, 60.0f}, {0.0f, -80.0f});
+  login->AuthType = MenuLabel(panel, "AuthType", {0.5f, 1.0f}, {900.0f, 60.0f}, {0.0f, -150.0f});
+  MenuLabel(panel, "PlayerIdLabel", {0.5f, 1.0f}, {900.0f, 60.0f}, {0.0f, -220.0f})
+      ->gameObject()
+      .AddComponent<PlayerIDLabel>();
+  MenuButton(panel, "FacebookButton", {0.5f, 0.5f}, {400.0f, 100.0f}, {-250.0f, -100.0f}, "Facebook")
+      ->gameObject()
+      .AddComponent<FacebookAuthButton>();
+  MenuButton(panel, "AppleButton", {0.5f, 0.5f}, {400.0f, 100.0f}, {250.0f, -100.0f}, "Apple")
+      ->gameObject()
+      .AddComponent<AppleAuthButton>();
+}
+
+void BuildMainMenuPanel(engine::Transform& canvas, MenuParts& parts) {
+  GameObject& menu = MenuArea(canvas, "MainMenuPanel");
+  menu.SetActive(false);
+  parts.mainMenu = Ref<GameObject>(&menu);
+  GameObject& pages = MenuArea(menu.transform(), "Pages", {0.0f, 0.15f}, {1.0f, 1.0f});
+  GameObject& home = MenuArea(pages.transform(), "HomePanel");
+  GameObject& ranks = MenuArea(pages.transform(), "RanksPanel");
+  GameObject& profile = MenuArea(pages.transform(), "ProfilePanel");
+  BuildHomeTab(home.transform());
+  BuildRanksTab(ranks.transform());
+  BuildProfileTab(profile.transform());
+  ranks.SetActive(false);
+  profile.SetActive(false);
+
+  GameObject& bar = MenuArea(menu.transform(), "NavigationBar", {0.0f, 0.0f}, {1.0f, 0.15f});
+  Ref<UINavigationBarController> nav = bar.AddComponent<UINavigationBarController>();
+  nav->ButtonInterpolationIn = engine::Ease::OutCubic;
+  nav->ButtonInterpolationOut = engine::Ease::InQuad;
+  nav->AutoClickFirstButton = true;
+  const char* names[] = {"HomeTab", "RanksTab", "ProfileTab"};
+  for (int i = 0; i < 3; ++i) {
+    Ref<engine::Button> tab = MenuButton(bar.transform(), names[i], {0.5f, 0.5f}, {300.0f, 120.0f},
+                                         {-400.0f + 400.0f * static_cast<float>(i), 0.0f}, names[i]);
+    tab->gameObject().AddComponent<engine::Animator>();
+    nav->Buttons.push_back(tab);
+  }
+  nav->Panels = {Ref<GameObject>(&home), Ref<GameObject>(&ranks), Ref<GameObject>(&profile)};
+  nav->DefaultActiveButton = nav->Buttons[0];
+  // The profile opens at once; home (the inventory and experience) and ranks (the leaderboard) wait behind the
+  // overlay for their data.
+  const Ref<UINavigationBarController> navRef = nav;
+  auto open = [navRef](int index) {
+    return [navRef, index] {
+      if (UINavigationBarController* n = navRef.TryGet()) n->GoToPanel(index);
+    };
+  };
+  nav->Buttons[2]->onClick.Subscribe(nav->LifeToken(), open(2));
+  const MenuActionLoaderButton::MenuAction loads[] = {MenuActionLoaderButton::MenuAction::OpenMainMenu,
+                                                      MenuActionLoaderButton::MenuAction::OpenRanks};
+  for (int i = 0; i < 2; ++i) {
+    Ref<MenuActionLoaderButton> loader = nav->Buttons[i]->gameObject().AddComponent<MenuActionLoaderButton>();
+    loader->m_Action = loads[i];
+    loader->m_OnSuccess = open(i);
+  }
+}
+
+void BuildMatchMakingPanel(engine::Transform& canvas, MenuParts& parts) {
+  GameObject& panel = MenuArea(canvas, "MatchMakingPanel");
+  panel.SetActive(false);
+  parts.matchMaking = Ref<GameObject>(&panel);
+  Ref<MatchMakingManager> manager = panel.AddComponent<MatchMakingManager>();
+  GameObject& startPanel = MenuArea(panel.transform(), "StartPanel", {0.0f, 0.85f}, {1.0f, 1.0f});
+  GameObject& finding = MenuArea(panel.transform(), "FindingMatchPanel", {0.0f, 0.85f}, {1.0f, 1.0f});
+  finding.SetActive(false);
+  manager->StartPanel = Ref<GameObject>(&startPanel);
+  manager->FindingMatchPanel = Ref<GameObject>(&finding);
+  manager->TimerText = MenuLabel(finding.transform(), "SearchTime", {0.5f, 0.5f}, {300.0f, 60.0f}, {0.0f, 0.0f});
+
+  MenuLabel(panel.transform(), "ConnectionLog", {0.5f, 1.0f}, {800.0f, 60.0f}, {0.0f, -220.0f})
+      ->gameObject()
+      .AddComponent<MatchMakinglogUI>();
+  MenuLabel(panel.transform(), "MatchMakingTime", {0.5f, 1.0f}, {200.0f, 60.0f}, {-150.0f, -300.0f}, "00")
+      ->gameObject()
+      .AddComponent<MatchMakingTimeUI>();
+  MenuLabel(panel.transform(), "BeginningTime", {0.5f, 1.0f}, {200.0f, 60.0f}, {150.0f, -300.0f})
+      ->gameObject()
+      .AddComponent<MatchMakingBeginningTimeUI>();
+
+  GameObject& lists = MenuArea(panel.transform(), "TeamLists", {0.0f, 0.1f}, {1.0f, 0.65f});
+  Ref<PlayerInRoomLogUI> log = lists.AddComponent<PlayerInRoomLogUI>();
+  GameObject& teamA = MenuArea(lists.transform(), "TeamA", {0.0f, 0.0f}, {0.5f, 1.0f});
+  GameObject& teamB = MenuArea(lists.transform(), "TeamB", {0.5f, 0.0f}, {1.0f, 1.0f});
+  teamA.AddComponent<engine::VerticalLayoutGroup>();
+  teamB.AddComponent<engine::VerticalLayoutGroup>();
+  log->ATeamParnt = Ref<GameObject>(&teamA);
+  log->BTeamParnt = Ref<GameObject>(&teamB);
+  log->playerTextOrigenal = MenuLabel(lists.transform(), "PlayerNameTemplate", {0.5f, 0.5f}, {500.0f, 50.0f}, {});
+  log->playerTextOrigenal->richText = false;
+  log->playerTextOrigenal->gameObject().SetActive(false);
+
+  GameObject& map = MenuBox(panel.transform(), "MapSelection", {0.5f, 0.0f}, {900.0f, 100.0f}, {0.0f, 60.0f});
+  Ref<MapSelectionController> mapView = map.AddComponent<MapSelectionController>();
+  mapView->text = MenuLabel(map.transform(), "MapName", {0.5f, 0.5f}, {400.0f, 80.0f}, {});
+  mapView->mapImage = MenuBox(map.transform(), "MapImage", {0.5f, 0.5f}, {100.0f, 80.0f}, {0.0f, 0.0f})
+                          .AddComponent<engine::Image>();
+  mapView->mapImage->raycastTarget = false;
+  Ref<engine::Button> left = MenuButton(map.transform(), "LeftArrow", {0.0f, 0.5f}, {100.0f, 80.0f}, {60.0f, 0.0f}, "<");
+  Ref<engine::Button> right = MenuButton(map.transform(), "RightArrow", {1.0f, 0.5f}, {100.0f, 80.0f}, {-60.0f, 0.0f}, ">");
+  left->gameObject().AddComponent<MapSelectionButton>()->RightButton = false;
+  right->gameObject().AddComponent<MapSelectionButton>()->RightButton = true;
+  mapView->leftButton = Ref<GameObject>(&left->gameObject());
+  mapView->rightButton = Ref<GameObject>(&right->gameObject());
+  left->gameObject().SetActive(false);
+  right->gameObject().SetActive(false);
+
+  MenuButton(panel.transform(), "HomeButton", {0.0f, 1.0f}, {200.0f, 100.0f}, {120.0f, -70.0f}, "Home")
+      ->gameObject()
+      .AddComponent<MatchMakingHomeButton>();
+}
+
+}  // namespace
+
+void BuildMenuScreens() {
+  Ref<engine::Canvas> canvas = engine::Canvas::Create("MenuCanvas");
+  engine::Transform& root = canvas->transform();
+  MenuParts parts;
+  BuildMainMenuPanel(root, parts);
+  BuildMatchMakingPanel(root, parts);
+  parts.popup = BuildPopupWindow(root);
+
+  GameObject& levelUp = MenuArea(root, "LevelUpPopup");
+  Ref<LevelUpUIController> levelUpController = levelUp.AddComponent<LevelUpUIController>();
+  GameObject& levelUpPanel = MenuArea(levelUp.transform(), "LevelUpPanel");
+  levelUpPanel.AddComponent<engine::Image>();
+  levelUpController->LevelUpPanel = Ref<GameObject>(&levelUpPanel);
+  levelUpController->RankText = MenuLabel(levelUpPanel.transform(), "RankText", {0.5f, 0.5f}, {600.0f, 120.0f}, {0.0f, 100.0f});
+  Ref<engine::Button> close =
+      MenuButton(levelUpPanel.transform(), "CloseButton", {0.5f, 0.5f}, {300.0f, 100.0f}, {0.0f, -150.0f}, "OK");
+  const Ref<LevelUpUIController> levelUpRef = levelUpController;
+  close->onClick.Subscribe(levelUpController->LifeToken(), [levelUpRef] {
+    if (LevelUpUIController* c = levelUpRef.TryGet()) c->BUTTON_ClosePopup();
+  });
+  levelUpPanel.SetActive(false);
+
+  GameObject& closeGame = MenuArea(root, "CloseGamePanel");
+  closeGame.AddComponent<engine::Image>();
+  closeGame.SetActive(false);
+
+  // Last, so that it covers everything while a screen's data loads.
+  GameObject& overlay = MenuArea(root, "LoadingOverlay");
+  Ref<LoadingOverlayManager> loading = overlay.AddComponent<LoadingOverlayManager>();
+  GameObject& loadingPanel = MenuArea(overlay.transform(), "LoadingPanel");
+  loadingPanel.AddComponent<engine::Image>();
+  loadingPanel.SetActive(false);
+  loading->m_LoadingPanel = Ref<GameObject>(&loadingPanel);
+
+  Ref<PopupManager> popups = engine::GameObject::Create("PopupManager")->AddComponent<PopupManager>();
+  popups->m_PopupController = parts.popup;
+  popups->DisplayName = Asset<ModularPopupPanelPrefabsHolderScriptable>(kDisplayNamePopup);
+  popups->NewsTitle = Asset<ModularPopupPanelPrefabsHolderScriptable>(kNewsPopup);
+  engine::GameObject::Create("LevelUpListener")->AddComponent<LevelUpListener>();
+
+  Ref<UIStackablePanelsController> stack =
+      engine::GameObject::Create("UIStackablePanelsController")->AddComponent<UIStackablePanelsController>();
+  stack->CloseGamePanel = Ref<GameObject>(&closeGame);
+  stack->CancelAction.AddBinding(engine::InputBinding::OfKey(engine::Key::Escape));
+
+  Ref<UIMainMenuManager> shell = engine::GameObject::Create("UIMainMenuManager")->AddComponent<UIMainMenuManager>();
+  shell->PopupController = parts.popup;
+  shell->NoWeaponsSelectedEquippedPopup = Asset<ModularPopupPanelPrefabsHolderScriptable>(kNoWeaponsPopup);
+  shell->mainMenu = parts.mainMenu;
+  shell->matchMakingPnale = parts.matchMaking;
+
+  // The realtime connection starts from the same start click as the matchmaking panel.
+  Ref<GameObject> matchmaking = engine::GameObject::Create("Matchmaking");
+  matchmaking->AddComponent<PhotonConnectionManager>();
+  matchmaking->AddComponent<PhotonMatchMackingManager>();
+  matchmaking->AddComponent<RoomManager>()->currentRoomHandling = RoomsHandling::TeamRoom;
+  matchmaking->AddComponent<TeamsRoomHandler>();
+}
+
+void BuildPersistentMenuObjects() {
+  // Each on its own object: a second copy of a singleton takes its whole object down.
+  engine::GameObject::Create("IEnumeratorTools")->AddComponent<IEnumeratorTools>();
+  Ref<MapSelectionManager> maps = engine::GameObject::Create("MapSelectionManager")->AddComponent<MapSelectionManager>();
+  maps->mapDataContainers = engine::Resources::LoadAll<MapDataContainer>();
+}
+
+}  // namespace content::menus

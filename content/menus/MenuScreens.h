@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string_view>
+
+namespace content::menus {
+
+// The popup layouts, as settings assets.
+inline constexpr std::string_view kDisplayNamePopup = "Popups/DisplayName";
+inline constexpr std::string_view kNewsPopup = "Popups/NewsTitle";
+inline constexpr std::string_view kNoWeaponsPopup = "Popups/NoWeaponsSelectedEquipped";
+// The one map of the build so far: gameplay level 0.
+inline constexpr std::string_view kArenaMap = "Maps/Arena";
+
+// The menu scene's screens: the main menu with its tabs (home, ranks, profile), the matchmaking panel and the
+// matchmaking managers, the popup window and its queue, the level-up popup, the back stack and the loading overlay.
+void BuildMenuScreens();
+
+// What must outlast the menu scene: the map selection, read in the match scene, and the routine host of the room
+// handler's timers.
+void BuildPersistentMenuObjects();
+
+}  // namespace content::menus
