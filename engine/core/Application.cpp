@@ -1,6 +1,7 @@
 #include "engine/core/Application.h"
 
 #include "engine/core/Context.h"
+#include "engine/core/PerContext.h"
 
 namespace engine {
 
@@ -10,5 +11,13 @@ int Application::targetFrameRate() { return Context::Current().TimeValues().targ
 void Application::SetTargetFrameRate(int fps) { Context::Current().TimeValues().targetFrameRate = fps; }
 void Application::Quit() { Context::Current().Quit(); }
 bool Application::IsQuitting() { return Context::Current().IsQuitting(); }
+
+
+namespace {
+PerContext<std::vector<std::string>> openedUrls;
+}
+
+void Application::OpenURL(const std::string& url) { openedUrls->push_back(url); }
+const std::vector<std::string>& Application::OpenedURLs() { return *openedUrls; }
 
 }  // namespace engine

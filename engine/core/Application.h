@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "engine/core/Platform.h"
 
 namespace engine {
@@ -16,6 +19,9 @@ class Application {
   static void SetTargetFrameRate(int fps);
   static void Quit();
   static bool IsQuitting();
+  // Hands a web address to the platform's handler. Headless nothing opens; the addresses are kept, in order.
+  static void OpenURL(const std::string& url);
+  static const std::vector<std::string>& OpenedURLs();
 };
 
 }  // namespace engine
