@@ -12,6 +12,7 @@
 #include "engine/ui/Text.h"
 #include "modes/PhotonMatchMackingManager.h"
 #include "modes/TeamsRoomHandler.h"
+#include "modes/TeamsRoomWithAIHandler.h"
 #include "services/realtime/RealtimeClient.h"
 
 namespace {
@@ -93,43 +94,40 @@ void MatchMakingBeginningTimeUI::Update() {
 
 // ---- team lists
 
-namespace {
-
-PlayerMatchmakingEntry EntryOf(const services::realtime::PlayerRef& player) {
-  return PlayerMatchmakingEntry(player->ActorNumber(), player->NickName(), player->GetTeamCode());
-}
-
-}  // namespace
-
 std::vector<PlayerMatchmakingEntry> PlayerInRoomLogUI::Roster() {
   std::vector<PlayerMatchmakingEntry> roster;
-  if (!services::realtime::RealtimeClient::InRoom()) return roster;
-  for (const services::realtime::PlayerRef& p : services::realtime::RealtimeClient::PlayerList()) {
-    if (p) roster.push_back(EntryOf(p));
+  for (const TeamsRoomWithAIHandler::EntryPtr& seat : *TeamsRoomWithAIHandler::Entries) {
+    if (seat) roster.emplace_back(seat->ActorNumber, seat->Nickname, seat->Team);
   }
   return roster;
 }
 
 void PlayerInRoomLogUI::OnEnable() {
-  TeamsRoomHandler::OnPlayerJoined->Subscribe(this, &PlayerInRoomLogUI::HandlePlayerJoined);
-  TeamsRoomHandler::OnPlayerLeftTheRoom->Subscribe(this, &PlayerInRoomLogUI::HandlePlayerLeft);
+  TeamsRoomWithAIHandler::OnPlayerJoinedRoomEvent->Subscribe(this, &PlayerInRoomLogUI::HandleJoined);
+  TeamsRoomWithAIHandler::OnPlayerDataChangedEvent->Subscribe(this, &PlayerInRoomLogUI::HandleChanged);
+  TeamsRoomWithAIHandler::OnPlayerLeftRoomEvent->Subscribe(this, &PlayerInRoomLogUI::HandleLeft);
   m_RefreshList = StartRoutine(RefreshList());
 }
 
 void PlayerInRoomLogUI::OnDisable() {
-  TeamsRoomHandler::OnPlayerJoined->Unsubscribe(this, &PlayerInRoomLogUI::HandlePlayerJoined);
-  TeamsRoomHandler::OnPlayerLeftTheRoom->Unsubscribe(this, &PlayerInRoomLogUI::HandlePlayerLeft);
+  TeamsRoomWithAIHandler::OnPlayerJoinedRoomEvent->Unsubscribe(this, &PlayerInRoomLogUI::HandleJoined);
+  TeamsRoomWithAIHandler::OnPlayerDataChangedEvent->Unsubscribe(this, &PlayerInRoomLogUI::HandleChanged);
+  TeamsRoomWithAIHandler::OnPlayerLeftRoomEvent->Unsubscribe(this, &PlayerInRoomLogUI::HandleLeft);
   InitParnt();
   if (*m_RefreshList) StopRoutine(*m_RefreshList);
   m_RefreshList = engine::RoutineHandle{};
 }
 
-void PlayerInRoomLogUI::HandlePlayerJoined(services::realtime::PlayerRef player) {
-  if (player) AddPlayer(EntryOf(player));
+void PlayerInRoomLogUI::HandleJoined(TeamsRoomWithAIHandler::EntryPtr seat) {
+  if (seat) AddPlayer(*seat);
 }
 
-void PlayerInRoomLogUI::HandlePlayerLeft(services::realtime::PlayerRef player) {
-  if (player) RemovePlayer(EntryOf(player));
+void PlayerInRoomLogUI::HandleChanged(TeamsRoomWithAIHandler::EntryPtr seat) {
+  if (seat) PlayerDataChanged(*seat);
+}
+
+void PlayerInRoomLogUI::HandleLeft(TeamsRoomWithAIHandler::EntryPtr seat) {
+  if (seat) RemovePlayer(*seat);
 }
 
 engine::Routine PlayerInRoomLogUI::RefreshList() {

@@ -9,7 +9,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "modes/PlayerMatchmakingEntry.h"
-#include "services/realtime/Player.h"
+#include "modes/TeamsRoomWithAIHandler.h"
 
 namespace engine {
 class Text;
@@ -98,7 +98,8 @@ class PlayerMatchmakingEntryUI : public PlayerMatchmakingEntry {
   engine::Ref<engine::Text> TextComponent;
 };
 
-// The two team lists of the room: every seat of the roster under its team's container, in roster order.
+// The two team lists of the room: every seat of the roster, human or bot, under its team's container, in roster
+// order.
 class PlayerInRoomLogUI : public engine::Behaviour {
   ENGINE_TYPE(PlayerInRoomLogUI, "PlayerInRoomLogUI", engine::Behaviour)
 
@@ -122,11 +123,12 @@ class PlayerInRoomLogUI : public engine::Behaviour {
   virtual void InitParnt();
   virtual void HandlePlayerNamesInTeams();
 
-  // The room's seats as the roster has them now, in roster order.
+  // The room's seats, humans and bots, as the roster has them now, in roster order.
   static std::vector<PlayerMatchmakingEntry> Roster();
 
  private:
-  void HandlePlayerJoined(services::realtime::PlayerRef player);
-  void HandlePlayerLeft(services::realtime::PlayerRef player);
+  void HandleJoined(TeamsRoomWithAIHandler::EntryPtr seat);
+  void HandleChanged(TeamsRoomWithAIHandler::EntryPtr seat);
+  void HandleLeft(TeamsRoomWithAIHandler::EntryPtr seat);
   engine::Routine RefreshList();
 };

@@ -40,7 +40,7 @@
 #include "modes/PhotonConnectionManager.h"
 #include "modes/PhotonMatchMackingManager.h"
 #include "modes/RoomManager.h"
-#include "modes/TeamsRoomHandler.h"
+#include "modes/TeamsRoomWithAIHandler.h"
 #include "toolkit/routines/IEnumeratorTools.h"
 
 namespace content::menus {
@@ -470,8 +470,9 @@ void BuildMenuScreens() {
   Ref<GameObject> matchmaking = engine::GameObject::Create("Matchmaking");
   matchmaking->AddComponent<PhotonConnectionManager>();
   matchmaking->AddComponent<PhotonMatchMackingManager>();
-  matchmaking->AddComponent<RoomManager>()->currentRoomHandling = RoomsHandling::TeamRoom;
-  matchmaking->AddComponent<TeamsRoomHandler>();
+  // Rooms of eight: empty seats are filled with bots at the start phase.
+  matchmaking->AddComponent<RoomManager>()->currentRoomHandling = RoomsHandling::TeamRoomAI;
+  matchmaking->AddComponent<TeamsRoomWithAIHandler>();
 }
 
 void BuildPersistentMenuObjects() {

@@ -1,5 +1,6 @@
 // A new player through the game's own start-up and the menu scene's widgets: the name prompt and the news by
-// priority, a valid name and a taken one, the leaderboard, a level-up, and the matchmaking panel's team lists.
+// priority, a valid name and a taken one, the leaderboard, a level-up, and the matchmaking panel's team lists with
+// the bots that fill the room.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include "menus/ModularPopupPanelController.h"
 #include "menus/PopupManager.h"
 #include "menus/UILeaderboardsManager.h"
+#include "modes/TeamsRoomWithAIHandler.h"
 #include "services/backend/BackendJson.h"
 #include "tests/menus/MenuRig.h"
 #include "tests/modes/RoomsRig.h"
@@ -227,19 +229,26 @@ TEST_F(MenuFlow, ANewPlayerNamesThemselfReadsTheNewsRanksUpAndFindsARoomWithBoth
   const int other = AddPlayer();
   PressStart(other);
   ASSERT_TRUE(rig.RunUntil([&] { return InRoom(other); }, 10.0));
+  // The lists as the menu shows them, or nothing once the map has replaced the menu.
   auto listed = [&](const char* team) {
     return M([&] {
-      int n = 0;
-      for (const Ref<engine::Text>& t : Named(team)->GetComponentsInChildren<engine::Text>()) {
-        n += 1;
+      std::vector<std::string> names;
+      Ref<GameObject> list = Named(team);
+      if (!list) return names;
+      for (const Ref<engine::Text>& t : list->GetComponentsInChildren<engine::Text>()) {
+        names.push_back(t->text);
         EXPECT_FALSE(t->richText);
       }
-      return n;
+      return names;
     });
   };
-  ASSERT_TRUE(rig.RunUntil([&] { return listed("TeamA") == 1 && listed("TeamB") == 1; }, 5.0))
-      << listed("TeamA") << " and " << listed("TeamB");
-  EXPECT_EQ(M([] { return Named("TeamA")->GetComponentInChildren<engine::Text>()->text; }), "Rook");
+  ASSERT_TRUE(rig.RunUntil([&] { return listed("TeamA").size() == 1 && listed("TeamB").size() == 1; }, 5.0));
+  EXPECT_EQ(listed("TeamA"), (std::vector<std::string>{"Rook"}));
+  // At the start phase the empty seats fill with bots, four a side.
+  ASSERT_TRUE(rig.RunUntil([&] { return listed("TeamA").size() == 4 && listed("TeamB").size() == 4; }, 20.0))
+      << listed("TeamA").size() << " and " << listed("TeamB").size();
+  EXPECT_EQ(M([] { return TeamsRoomWithAIHandler::Entries->size(); }), 8u);
+  EXPECT_EQ(listed("TeamA").front(), "Rook");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "menus/PopupManager.h"
 #include "menus/UILeaderboardsManager.h"
 #include "modes/TeamsRoomHandler.h"
+#include "modes/TeamsRoomWithAIHandler.h"
 #include "services/realtime/RealtimeClient.h"
 #include "tests/menus/MenuRig.h"
 
@@ -295,6 +297,32 @@ TEST_F(MatchMakingPanel, TeamListsFollowJoinsChangesAndLeavesAsPlainText) {
   Step();
   EXPECT_TRUE(log->Entries->empty());
   EXPECT_TRUE(Names(teamB).empty());
+}
+
+TEST_F(MatchMakingPanel, TheListsFollowTheRosterOfHumansAndBotsEvenWithoutItsEvents) {
+  using Seat = TeamsRoomWithAIHandler::EntryPtr;
+  lists.SetActive(false);
+  const Seat ann = std::make_shared<PlayerMatchmakingEntry>(1, "Ann", 1);
+  const Seat bot = std::make_shared<PlayerMatchmakingEntry>(TeamsRoomWithAIHandler::BotsActorOffset + 1, "Bot", 2);
+  *TeamsRoomWithAIHandler::Entries = {ann, bot};
+  lists.SetActive(true);
+  EXPECT_EQ(Names(teamA), (std::vector<std::string>{"Ann"})) << "filled at once on enable";
+  EXPECT_EQ(Names(teamB), (std::vector<std::string>{"Bot"}));
+
+  const Seat cid = std::make_shared<PlayerMatchmakingEntry>(2, "Cid", 1);
+  TeamsRoomWithAIHandler::Entries->push_back(cid);
+  TeamsRoomWithAIHandler::OnPlayerJoinedRoomEvent->Invoke(cid);
+  EXPECT_EQ(Names(teamA), (std::vector<std::string>{"Ann", "Cid"}));
+  ann->Team = 2;  // a change nobody announced
+  StepSeconds(1.1f);
+  EXPECT_EQ(Names(teamA), (std::vector<std::string>{"Cid"}));
+  EXPECT_EQ(Names(teamB), (std::vector<std::string>{"Ann", "Bot"})) << "roster order";
+  TeamsRoomWithAIHandler::Entries->pop_back();
+  TeamsRoomWithAIHandler::OnPlayerLeftRoomEvent->Invoke(cid);
+  Step();
+  EXPECT_TRUE(Names(teamA).empty());
+  EXPECT_EQ(log->Entries->size(), 2u);
+  TeamsRoomWithAIHandler::Entries->clear();
 }
 
 TEST_F(MatchMakingPanel, CountdownsAndTheSearchClock) {
