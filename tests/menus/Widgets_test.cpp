@@ -1,5 +1,5 @@
-// The small menu widgets: the self-clicking button, drag forwarding, the animated scroll, the nearest-point toggle
-// and the web-address button.
+// The small menu widgets: the self-clicking button, drag forwarding, the animated scroll, the nearest-point toggle,
+// the web-address button, the sign-in lines and the results table's row.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +9,11 @@
 #include "engine/core/Application.h"
 #include "engine/core/Time.h"
 #include "engine/ui/ScrollRect.h"
+#include "app/seams/Authtypes.h"
+#include "backend/PlayFabAuthManager.h"
 #include "menus/MenuWidgets.h"
+#include "menus/SignInWidgets.h"
+#include "menus/UILeaderboardsManager.h"
 #include "tests/menus/MenuRig.h"
 #include "toolkit/widgets/ToggleButton.h"
 
@@ -162,6 +166,36 @@ TEST_F(Widgets, TheWebButtonHandsItsAddressToThePlatform) {
   link->URL = "https://example.org/terms";
   link->BUTTON_OpenUrl();
   EXPECT_EQ(engine::Application::OpenedURLs(), (std::vector<std::string>{"https://example.org/terms"}));
+}
+
+TEST_F(Widgets, TheSignInLinesFollowEverySignInAndResultRowsShowNamesAsPlainText) {
+  GameObject& profile = Area("Profile");
+  Ref<LoginStateUI> login = profile.AddComponent<LoginStateUI>();
+  login->playfabID = Area("Id", &profile).AddComponent<engine::Text>();
+  login->AuthType = Area("Kind", &profile).AddComponent<engine::Text>();
+  services::backend::LoginResult result;
+  result.PlayFabId = "A1";
+  PlayFabAuthManager::AuthType(Authtypes::Silent);
+  PlayFabAuthManager::OnAuthSuccess->Invoke(result);
+  EXPECT_EQ(login->playfabID->text, "PlayFabId A1");
+  EXPECT_EQ(login->AuthType->text, "Auth Types Silent");
+  result.PlayFabId = "B2";
+  PlayFabAuthManager::AuthType(Authtypes::Facebook);
+  PlayFabAuthManager::OnAuthSuccess->Invoke(result);
+  EXPECT_EQ(login->playfabID->text, "PlayFabId B2");
+  EXPECT_EQ(login->AuthType->text, "Auth Types Facebook");
+
+  GameObject& rowObject = Area("Row");
+  Ref<UI_LeaderboardPlayerEntryAttributes> row = rowObject.AddComponent<UI_LeaderboardPlayerEntryAttributes>();
+  row->RankText = Area("Rank", &rowObject).AddComponent<engine::Text>();
+  row->PlayerNameText = Area("Name", &rowObject).AddComponent<engine::Text>();
+  row->KillCountText = Area("Kills", &rowObject).AddComponent<engine::Text>();
+  row->MyEntryObject = Ref<GameObject>(&Area("Mine", &rowObject));
+  row->Setup(3, "<size=90>Big</size>", 1200, false);
+  EXPECT_EQ(row->RankText->text, "3");
+  EXPECT_EQ(row->KillCountText->text, "1,200");
+  EXPECT_EQ(row->PlayerNameText->GetParsedText(), "<size=90>Big</size>");
+  EXPECT_FALSE(row->MyEntryObject->activeSelf());
 }
 
 }  // namespace
