@@ -10,7 +10,7 @@
 namespace {
 
 // The index comes from the network and may be anything: the entry is its non-negative remainder.
-int MapSlot(int index, int count) {
+int MapSlotOf(int index, int count) {
   const int r = index % count;
   return r < 0 ? r + count : r;
 }
@@ -44,7 +44,7 @@ void MapSelectionManager::HandleMapSelectionButton(bool obj) {
   if (mapDataContainers.empty()) return;
   const int count = static_cast<int>(mapDataContainers.size());
   // Kept inside the list, so the published index never grows without bound.
-  const int index = obj ? MapSlot(*mapSelectionIndex + 1, count) : MapSlot(*mapSelectionIndex - 1, count);
+  const int index = obj ? MapSlotOf(*mapSelectionIndex + 1, count) : MapSlotOf(*mapSelectionIndex - 1, count);
   mapSelectionIndex = index;
   if (*mapChangingProp) (*mapChangingProp)->SetRoomProp(services::realtime::Value(index));
   curruntMapDataContainer = mapDataContainers[static_cast<std::size_t>(index)];
@@ -56,7 +56,7 @@ void MapSelectionManager::HandleMapSelectionButton(int value) {
   if (mapDataContainers.empty()) return;
   mapSelectionIndex = value;
   curruntMapDataContainer =
-      mapDataContainers[static_cast<std::size_t>(MapSlot(value, static_cast<int>(mapDataContainers.size())))];
+      mapDataContainers[static_cast<std::size_t>(MapSlotOf(value, static_cast<int>(mapDataContainers.size())))];
   CurrentMap::Set(*curruntMapDataContainer);
   OnMapDataControllerSelected->Invoke(*curruntMapDataContainer, value);
 }

@@ -18,12 +18,12 @@
 namespace {
 
 // Durations print without sign and without the fraction of a second.
-std::string Duration(double seconds, const char* pattern) {
+std::string MatchmakingDuration(double seconds, const char* pattern) {
   const double whole = std::trunc(std::fabs(seconds));
   return engine::TimeSpan::FromSeconds(whole).ToString(pattern);
 }
 
-constexpr const char* kMinutesSeconds = "m':'ss";
+constexpr const char* kMatchmakingMinutesSeconds = "m':'ss";
 
 }  // namespace
 
@@ -35,7 +35,7 @@ void MatchMakingManager::StartButtonPressed() {
 }
 
 void MatchMakingManager::Update() {
-  if (TimerText) TimerText->text = Duration(engine::Time::time() - *m_StartTime, kMinutesSeconds);
+  if (TimerText) TimerText->text = MatchmakingDuration(engine::Time::time() - *m_StartTime, kMatchmakingMinutesSeconds);
 }
 
 void MatchMakinglogUI::Start() { MatchMakingLogText = GetComponent<engine::Text>(); }
@@ -65,7 +65,7 @@ void MatchMakingTimeUI::HandleMatchMakingTiemr(float time) {
 
 void MatchMakingTimeUI::Update() {
   if (!*startCounting || !*TimerText) return;
-  (*TimerText)->text = Duration(*m_StartTime - services::realtime::RealtimeClient::NetTime(), kMinutesSeconds);
+  (*TimerText)->text = MatchmakingDuration(*m_StartTime - services::realtime::RealtimeClient::NetTime(), kMatchmakingMinutesSeconds);
 }
 
 void MatchMakingBeginningTimeUI::Start() { TimerText = GetComponent<engine::Text>(); }
@@ -89,7 +89,7 @@ void MatchMakingBeginningTimeUI::HandleMatchMakingBeggnning(float time) {
 
 void MatchMakingBeginningTimeUI::Update() {
   if (!*startCounting || !*TimerText) return;
-  (*TimerText)->text = Duration(services::realtime::RealtimeClient::NetTime() - *m_StartTime, "ss");
+  (*TimerText)->text = MatchmakingDuration(services::realtime::RealtimeClient::NetTime() - *m_StartTime, "ss");
 }
 
 // ---- team lists

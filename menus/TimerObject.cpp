@@ -10,15 +10,15 @@
 
 namespace {
 
-constexpr std::int64_t kTicksPerMinute = 600'000'000;
+constexpr std::int64_t kTimerTicksPerMinute = 600'000'000;
 // No seconds component of a time left is this.
-constexpr int kNoSecond = std::numeric_limits<int>::min();
+constexpr int kTimerNoSecond = std::numeric_limits<int>::min();
 
-bool IsBlankName(const std::string& text) {
+bool IsBlankTimerName(const std::string& text) {
   return std::all_of(text.begin(), text.end(), [](unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
 }
 
-void ShowOnly(const std::vector<engine::Ref<engine::GameObject>>& objects, bool show) {
+void ShowTimerGroup(const std::vector<engine::Ref<engine::GameObject>>& objects, bool show) {
   for (const auto& o : objects) {
     if (o) o->SetActive(show);
   }
@@ -64,7 +64,7 @@ engine::Routine TimerObject::WaitForServerTime() {
   CheckDuplicateTimers();
   UpdateTimerStateObjects();
   // The first frame with data writes the text and the state, whatever second it falls on.
-  lastSecondCache = kNoSecond;
+  lastSecondCache = kTimerNoSecond;
 }
 
 int TimerObject::Index() {
@@ -94,12 +94,12 @@ TimerObjectData* TimerObject::GetData() {
 engine::TimeSpan TimerObject::GetTimeLeft() {
   const TimerObjectData* data = GetData();
   if (data == nullptr) return engine::TimeSpan();
-  return engine::TimeSpan::FromTicks(data->startTime + minutesToOpen * kTicksPerMinute -
+  return engine::TimeSpan::FromTicks(data->startTime + minutesToOpen * kTimerTicksPerMinute -
                                      GlobalTimeManager::GetServerTimeWithOffset());
 }
 
 void TimerObject::CheckTimerData() {
-  if (timerName.empty() || IsBlankName(timerName)) {
+  if (timerName.empty() || IsBlankTimerName(timerName)) {
     engine::Log::Error("Timer Name cannot be empty, please type a name that corresponds with the timer used.");
     return;
   }
@@ -107,7 +107,7 @@ void TimerObject::CheckTimerData() {
   TimerObjectData record;
   record.name = timerName;
   record.startTime = GlobalTimeManager::GetServerTimeWithOffset();
-  if (firstTimeReady) record.startTime -= minutesToOpen * kTicksPerMinute;
+  if (firstTimeReady) record.startTime -= minutesToOpen * kTimerTicksPerMinute;
   SaveDataManager::SaveData().timerObjectsData.push_back(record);
 }
 
@@ -139,15 +139,15 @@ void TimerObject::GlobalTimeManager_TimerStateChanged(bool connected) {
 }
 
 void TimerObject::UpdateTimerStateObjects() {
-  ShowOnly(readyObjects, *timerState == TimerState::Ready);
-  ShowOnly(countingObjects, *timerState == TimerState::Counting);
-  ShowOnly(offlineObjects, *timerState == TimerState::Offline);
-  ShowOnly(connectingObjects, *timerState == TimerState::Connecting);
+  ShowTimerGroup(readyObjects, *timerState == TimerState::Ready);
+  ShowTimerGroup(countingObjects, *timerState == TimerState::Counting);
+  ShowTimerGroup(offlineObjects, *timerState == TimerState::Offline);
+  ShowTimerGroup(connectingObjects, *timerState == TimerState::Connecting);
 }
 
 void TimerObject::SkipMinutes(int minutes) {
-  if (TimerObjectData* data = GetData()) data->startTime -= minutes * kTicksPerMinute;
-  lastSecondCache = kNoSecond;
+  if (TimerObjectData* data = GetData()) data->startTime -= minutes * kTimerTicksPerMinute;
+  lastSecondCache = kTimerNoSecond;
 }
 
 void TimerObject::BUTTON_Click() {

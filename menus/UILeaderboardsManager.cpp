@@ -16,12 +16,12 @@
 namespace {
 
 // Other players' names come from the network: shown as plain text, never as markup.
-void ShowPlayerName(engine::Text& text, const std::string& name) {
+void ShowLeaderboardName(engine::Text& text, const std::string& name) {
   text.richText = false;
   text.text = ArabicExtensionMethods::TryFixArabic(name);
 }
 
-float WorldHeight(const engine::RectTransform& rect) {
+float LeaderboardWorldHeight(const engine::RectTransform& rect) {
   const auto corners = rect.GetWorldCorners();
   return corners[1].y - corners[0].y;
 }
@@ -30,7 +30,7 @@ float WorldHeight(const engine::RectTransform& rect) {
 
 void UI_MenuLeaderboardEntryAttributes::Setup(const std::string& playerName, int kills, int position,
                                               const engine::Ref<engine::Sprite>& flagIcon, bool isMine) {
-  if (PlayerNameText) ShowPlayerName(*PlayerNameText, playerName);
+  if (PlayerNameText) ShowLeaderboardName(*PlayerNameText, playerName);
   if (KillCountText) KillCountText->text = engine::FormatNumber("N0", kills);
   if (PlayerPositionText) PlayerPositionText->text = engine::FormatNumber("N0", position + 1);
   if (Flag) Flag->sprite = flagIcon ? flagIcon->name() : std::string();
@@ -49,8 +49,8 @@ void LeaderboardDynamicEntry::LateUpdate() {
   if (target == nullptr || !Viewport) return;
   // Everything in world units: the viewport's edges, the row and the copy, so a scaled canvas changes nothing.
   const auto view = Viewport->GetWorldCorners();
-  const float rowHeight = WorldHeight(*target);
-  const float scale = WorldHeight(*Viewport) / std::max(1e-6f, Viewport->rect().height);
+  const float rowHeight = LeaderboardWorldHeight(*target);
+  const float scale = LeaderboardWorldHeight(*Viewport) / std::max(1e-6f, Viewport->rect().height);
   const float topLimit = view[1].y - rowHeight - TopOffset * scale;
   const float bottomLimit = view[0].y + rowHeight + BottomOffset * scale;
   const float rowY = target->transform().position().y;
@@ -132,7 +132,7 @@ void UILeaderboardsManager::OnEntriesDataChanged(const PlayFabPlayerStatistics::
 
 void UI_LeaderboardPlayerEntryAttributes::Setup(int rank, const std::string& playerName, int kills, bool isMyEntry) {
   if (RankText) RankText->text = std::to_string(rank);
-  if (PlayerNameText) ShowPlayerName(*PlayerNameText, playerName);
+  if (PlayerNameText) ShowLeaderboardName(*PlayerNameText, playerName);
   if (KillCountText) KillCountText->text = engine::FormatNumber("N0", kills);
   if (MyEntryObject) MyEntryObject->SetActive(isMyEntry);
 }

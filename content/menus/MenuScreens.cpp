@@ -174,7 +174,7 @@ void BuildLeaderboardRow(GameObject& root) {
 
 // ---- assets
 
-Ref<GameObject> Module(std::string_view name) { return engine::Templates::Get(name); }
+Ref<GameObject> PopupModule(std::string_view name) { return engine::Templates::Get(name); }
 
 const engine::AutoRegistrar registerMenuContent(engine::RegistrarKind::GameContent, [](engine::Context&) {
   engine::Templates::Register(std::string(kNewsTitleModule), [](GameObject& r) { BuildTextModule(r, "News"); });
@@ -190,25 +190,25 @@ const engine::AutoRegistrar registerMenuContent(engine::RegistrarKind::GameConte
 
   engine::Resources::Register<ModularPopupPanelPrefabsHolderScriptable>(
       std::string(kNewsPopup), [](ModularPopupPanelPrefabsHolderScriptable& a) {
-        a.TitlePrefab = Module(kNewsTitleModule);
-        a.ContextPrefab = Module(kNewsBodyModule);
-        a.ActionsPrefab = Module(kOkActionsModule);
+        a.TitlePrefab = PopupModule(kNewsTitleModule);
+        a.ContextPrefab = PopupModule(kNewsBodyModule);
+        a.ActionsPrefab = PopupModule(kOkActionsModule);
         a.proiority = 2;
       });
   // The name prompt before the news: a player without a name is asked first.
   engine::Resources::Register<ModularPopupPanelPrefabsHolderScriptable>(
       std::string(kDisplayNamePopup), [](ModularPopupPanelPrefabsHolderScriptable& a) {
-        a.TitlePrefab = Module(kNameTitleModule);
-        a.ContextPrefab = Module(kNameBodyModule);
-        a.ActionsPrefab = Module(kNameActionsModule);
+        a.TitlePrefab = PopupModule(kNameTitleModule);
+        a.ContextPrefab = PopupModule(kNameBodyModule);
+        a.ActionsPrefab = PopupModule(kNameActionsModule);
         a.AllowDimmerClose = false;
         a.proiority = 1;
       });
   engine::Resources::Register<ModularPopupPanelPrefabsHolderScriptable>(
       std::string(kNoWeaponsPopup), [](ModularPopupPanelPrefabsHolderScriptable& a) {
-        a.TitlePrefab = Module(kNewsTitleModule);
-        a.ContextPrefab = Module(kNoWeaponsBodyModule);
-        a.ActionsPrefab = Module(kOkActionsModule);
+        a.TitlePrefab = PopupModule(kNewsTitleModule);
+        a.ContextPrefab = PopupModule(kNoWeaponsBodyModule);
+        a.ActionsPrefab = PopupModule(kOkActionsModule);
         a.Width = 800.0f;
       });
   engine::Resources::Register<MapDataContainer>(std::string(kArenaMap), [](MapDataContainer& m) {
@@ -219,7 +219,7 @@ const engine::AutoRegistrar registerMenuContent(engine::RegistrarKind::GameConte
 });
 
 template<class T>
-Ref<T> Asset(std::string_view name) {
+Ref<T> MenuAsset(std::string_view name) {
   return engine::Resources::Load<T>(name);
 }
 
@@ -451,8 +451,8 @@ void BuildMenuScreens() {
 
   Ref<PopupManager> popups = engine::GameObject::Create("PopupManager")->AddComponent<PopupManager>();
   popups->m_PopupController = parts.popup;
-  popups->DisplayName = Asset<ModularPopupPanelPrefabsHolderScriptable>(kDisplayNamePopup);
-  popups->NewsTitle = Asset<ModularPopupPanelPrefabsHolderScriptable>(kNewsPopup);
+  popups->DisplayName = MenuAsset<ModularPopupPanelPrefabsHolderScriptable>(kDisplayNamePopup);
+  popups->NewsTitle = MenuAsset<ModularPopupPanelPrefabsHolderScriptable>(kNewsPopup);
   engine::GameObject::Create("LevelUpListener")->AddComponent<LevelUpListener>();
 
   Ref<UIStackablePanelsController> stack =
@@ -462,7 +462,7 @@ void BuildMenuScreens() {
 
   Ref<UIMainMenuManager> shell = engine::GameObject::Create("UIMainMenuManager")->AddComponent<UIMainMenuManager>();
   shell->PopupController = parts.popup;
-  shell->NoWeaponsSelectedEquippedPopup = Asset<ModularPopupPanelPrefabsHolderScriptable>(kNoWeaponsPopup);
+  shell->NoWeaponsSelectedEquippedPopup = MenuAsset<ModularPopupPanelPrefabsHolderScriptable>(kNoWeaponsPopup);
   shell->mainMenu = parts.mainMenu;
   shell->matchMakingPnale = parts.matchMaking;
 
