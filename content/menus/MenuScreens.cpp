@@ -29,6 +29,7 @@
 #include "menus/MatchMakingHomeButton.h"
 #include "menus/MatchMakingManager.h"
 #include "menus/MenuActionLoaderButton.h"
+#include "menus/inventory/PurchaseFeedback.h"
 #include "menus/ModularPopupPanelController.h"
 #include "menus/PopupManager.h"
 #include "menus/SignInWidgets.h"
@@ -448,6 +449,18 @@ void BuildMenuScreens() {
   loadingPanel.AddComponent<engine::Image>();
   loadingPanel.SetActive(false);
   loading->m_LoadingPanel = Ref<GameObject>(&loadingPanel);
+
+  // The inventory screens' purchases show this overlay and this popup window.
+  PurchaseFeedback::ShowLoadingScreen = [loading] {
+    if (LoadingOverlayManager* l = loading.TryGet()) l->ShowLoadingScreen();
+  };
+  PurchaseFeedback::HideLoadingScreen = [loading] {
+    if (LoadingOverlayManager* l = loading.TryGet()) l->HideLoadingScreen();
+  };
+  PurchaseFeedback::ShowPopup = [popup = parts.popup](const Ref<engine::Asset>& layout) {
+    const Ref<ModularPopupPanelPrefabsHolderScriptable> holder = layout.As<ModularPopupPanelPrefabsHolderScriptable>();
+    if (ModularPopupPanelController* p = popup.TryGet(); p != nullptr && holder) p->Initialize(holder);
+  };
 
   Ref<PopupManager> popups = engine::GameObject::Create("PopupManager")->AddComponent<PopupManager>();
   popups->m_PopupController = parts.popup;

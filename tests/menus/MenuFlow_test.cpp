@@ -23,6 +23,7 @@
 #include "menus/ModularPopupPanelController.h"
 #include "menus/PopupManager.h"
 #include "menus/UILeaderboardsManager.h"
+#include "menus/inventory/PurchaseFeedback.h"
 #include "modes/TeamsRoomWithAIHandler.h"
 #include "services/backend/BackendJson.h"
 #include "tests/menus/MenuRig.h"
@@ -188,6 +189,12 @@ TEST_F(MenuFlow, ANewPlayerNamesThemselfReadsTheNewsRanksUpAndFindsARoomWithBoth
   rig.Run(0.5);
   EXPECT_EQ(AsPlayer("GetAccountInfo", Json::object())["AccountInfo"]["TitleInfo"]["DisplayName"], "Rook");
   EXPECT_EQ(M([] { return CommonDataManager::Instance()->GetPlayerName(); }), "Rook");
+
+  // A purchase on the inventory screens shows the same overlay.
+  M([] { PurchaseFeedback::Show(); });
+  EXPECT_TRUE(Active("LoadingPanel"));
+  M([] { PurchaseFeedback::Hide(); });
+  EXPECT_FALSE(Active("LoadingPanel"));
 
   // The leaderboard opens behind the overlay, with the player's own row lit.
   TapNamed("RanksTab");
