@@ -60,6 +60,10 @@ constexpr std::string_view kNameTitleModule = "Menus/Popups/DisplayNameTitle";
 constexpr std::string_view kNameBodyModule = "Menus/Popups/DisplayNameBody";
 constexpr std::string_view kNameActionsModule = "Menus/Popups/DisplayNameActions";
 constexpr std::string_view kNoWeaponsBodyModule = "Menus/Popups/NoWeaponsBody";
+constexpr std::string_view kPurchaseTitleModule = "Menus/Popups/PurchaseTitle";
+constexpr std::string_view kPurchaseDoneBodyModule = "Menus/Popups/PurchaseDoneBody";
+constexpr std::string_view kFundsTitleModule = "Menus/Popups/InsufficientFundingTitle";
+constexpr std::string_view kFundsBodyModule = "Menus/Popups/InsufficientFundingBody";
 
 RectTransform& MenuRect(GameObject& go) {
   Ref<RectTransform> rt = go.GetComponent<RectTransform>();
@@ -188,6 +192,27 @@ const engine::AutoRegistrar registerMenuContent(engine::RegistrarKind::GameConte
   engine::Templates::Register(std::string(kNoWeaponsBodyModule),
                               [](GameObject& r) { BuildTextModule(r, "Equip a weapon to play"); });
   engine::Templates::Register(std::string(kRowTemplate), BuildLeaderboardRow);
+  engine::Templates::Register(std::string(kPurchaseTitleModule), [](GameObject& r) { BuildTextModule(r, "Purchase"); });
+  engine::Templates::Register(std::string(kPurchaseDoneBodyModule),
+                              [](GameObject& r) { BuildTextModule(r, "Purchase complete"); });
+  engine::Templates::Register(std::string(kFundsTitleModule),
+                              [](GameObject& r) { BuildTextModule(r, "Not enough funds"); });
+  engine::Templates::Register(std::string(kFundsBodyModule),
+                              [](GameObject& r) { BuildTextModule(r, "You do not have enough currency for this item"); });
+  for (std::string_view name : {kPurchaseGemsPopup, kPurchaseCashPopup, kPurchaseSkinsPopup, kPurchaseLootboxPopup}) {
+    engine::Resources::Register<ModularPopupPanelPrefabsHolderScriptable>(
+        std::string(name), [](ModularPopupPanelPrefabsHolderScriptable& a) {
+          a.TitlePrefab = PopupModule(kPurchaseTitleModule);
+          a.ContextPrefab = PopupModule(kPurchaseDoneBodyModule);
+          a.ActionsPrefab = PopupModule(kOkActionsModule);
+        });
+  }
+  engine::Resources::Register<ModularPopupPanelPrefabsHolderScriptable>(
+      std::string(kInsufficientFundingPopup), [](ModularPopupPanelPrefabsHolderScriptable& a) {
+        a.TitlePrefab = PopupModule(kFundsTitleModule);
+        a.ContextPrefab = PopupModule(kFundsBodyModule);
+        a.ActionsPrefab = PopupModule(kOkActionsModule);
+      });
 
   engine::Resources::Register<ModularPopupPanelPrefabsHolderScriptable>(
       std::string(kNewsPopup), [](ModularPopupPanelPrefabsHolderScriptable& a) {
@@ -486,6 +511,10 @@ void BuildMenuScreens() {
   // Rooms of eight: empty seats are filled with bots at the start phase.
   matchmaking->AddComponent<RoomManager>()->currentRoomHandling = RoomsHandling::TeamRoomAI;
   matchmaking->AddComponent<TeamsRoomWithAIHandler>();
+}
+
+engine::Ref<engine::Asset> MenuPopupLayout(std::string_view name) {
+  return MenuAsset<ModularPopupPanelPrefabsHolderScriptable>(name);
 }
 
 void BuildPersistentMenuObjects() {

@@ -21,6 +21,7 @@
 #include "app/settings/PlayerSharedSettings.h"
 #include "content/audio/PlayerSounds.h"
 #include "content/items/ItemIds.h"
+#include "content/menus/MenuScreens.h"
 #include "content/items/LootBoxTemplates.h"
 #include "content/skins/SkinTemplates.h"
 #include "content/weapons/WeaponTemplates.h"
@@ -145,7 +146,14 @@ const engine::AutoRegistrar registerSettings(engine::RegistrarKind::GameContent,
         BotProfile(ItemIds::Shotgun, ItemIds::AssaultRifle, 45.0f, AIStrategyType::Support)};
   });
   Register<ExpVisualsContainer>("ExpVisualsContainer");
-  Register<ModularPanelsContainer>("ModularPanelsContainer");
+  Register<ModularPanelsContainer>("ModularPanelsContainer", [](ModularPanelsContainer& c) {
+    using content::menus::MenuPopupLayout;
+    c.PurchaseGems = MenuPopupLayout(content::menus::kPurchaseGemsPopup);
+    c.PurchaseCash = MenuPopupLayout(content::menus::kPurchaseCashPopup);
+    c.PurchaseSkins = MenuPopupLayout(content::menus::kPurchaseSkinsPopup);
+    c.PurchaseLootbox = MenuPopupLayout(content::menus::kPurchaseLootboxPopup);
+    c.InsufficientFunding = MenuPopupLayout(content::menus::kInsufficientFundingPopup);
+  });
 });
 
 }  // namespace

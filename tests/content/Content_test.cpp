@@ -19,6 +19,7 @@
 #include "app/settings/ItemIDsWarehouse.h"
 #include "app/settings/ItemsHierarchy.h"
 #include "app/settings/ModularPanelsContainer.h"
+#include "menus/ModularPopupPanelController.h"
 #include "app/settings/PlayerNamesContainer.h"
 #include "app/settings/PlayerParticleEffectsContainer.h"
 #include "app/settings/PlayerSharedSettings.h"
@@ -69,7 +70,16 @@ TEST_F(ContentTest, EverySettingsAssetShips) {
   EXPECT_TRUE(static_cast<bool>(BulletRicochetSoundsContainer::Instance()));
   EXPECT_TRUE(static_cast<bool>(AimAssistContainer::Instance()));
   EXPECT_TRUE(static_cast<bool>(ExpVisualsContainer::Instance()));
-  EXPECT_TRUE(static_cast<bool>(ModularPanelsContainer::Instance()));
+  ASSERT_TRUE(static_cast<bool>(ModularPanelsContainer::Instance()));
+  // The shop screens show these after a purchase: a missing one shows nothing at all.
+  const ModularPanelsContainer& popups = *ModularPanelsContainer::Instance();
+  for (const engine::Ref<engine::Asset>* layout : {&popups.PurchaseGems, &popups.PurchaseCash, &popups.PurchaseSkins,
+                                                   &popups.PurchaseLootbox, &popups.InsufficientFunding}) {
+    const auto holder = layout->As<ModularPopupPanelPrefabsHolderScriptable>();
+    ASSERT_TRUE(static_cast<bool>(holder));
+    EXPECT_TRUE(static_cast<bool>(holder->TitlePrefab) && static_cast<bool>(holder->ActionsPrefab));
+  }
+  EXPECT_NE(popups.PurchaseSkins.TryGet(), popups.InsufficientFunding.TryGet());
   ASSERT_TRUE(static_cast<bool>(PlayerNamesContainer::Instance()));
   EXPECT_FALSE(PlayerNamesContainer::Instance()->GetRandomName().empty());
 
