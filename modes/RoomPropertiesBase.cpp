@@ -21,6 +21,14 @@ void RoomPropertiesBase::SetRoomProp(RtValue value) {
   }
 }
 
+void RoomPropertiesBase::SetRoomPropIf(RtValue value, const Properties& expected, Properties also) {
+  m_Value = value;
+  if (services::realtime::RoomRef room = RealtimeClient::CurrentRoom()) {
+    also[m_PropName] = std::move(value);
+    room->SetCustomProperties(also, expected);
+  }
+}
+
 RoomPropertiesBase::RtValue RoomPropertiesBase::GetRoomPropValue() const {
   services::realtime::RoomRef room = RealtimeClient::CurrentRoom();
   if (!room) return {};

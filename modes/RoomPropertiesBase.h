@@ -27,6 +27,9 @@ class RoomPropertiesBase : public services::realtime::RealtimeCallbacks {
 
   // Last writer wins. Outside a room only Value changes.
   void SetRoomProp(RtValue value);
+  // Taken by the server only while every key of `expected` holds its value there (null: the key is absent); `also`
+  // travels in the same write and the same update. Outside a room only Value changes.
+  void SetRoomPropIf(RtValue value, const Properties& expected, Properties also = {});
   // The room's stored value, or null (also outside a room).
   RtValue GetRoomPropValue() const;
 
