@@ -13,6 +13,9 @@
 #include "combat/weapons/PlayerInventoryController.h"
 #include "combat/weapons/PlayerInventoryItemSpawner.h"
 #include "combat/weapons/PlayerWeaponEventsWrapper.h"
+#include "engine/math/Random.h"
+#include "modes/bots/AIInputController.h"
+#include "modes/bots/AIProfile.h"
 #include "services/realtime/RealtimeClient.h"
 #include "toolkit/routines/SequenceBuilder.h"
 
@@ -51,6 +54,9 @@ void PlayerPropController::Awake() {
 }
 
 void PlayerPropController::OnDestroy() {
+  if (engine::Ref<AIInputController> bot = GetComponent<AIInputController>()) {
+    bot->OnProfileChanged->Unsubscribe(this, &PlayerPropController::OnAIProfileFetched);
+  }
   if (*playerWeaponsRoomProps) {
     (*playerWeaponsRoomProps)
         ->OnRoomPropertiesChange.Unsubscribe(this, &PlayerPropController::OnWeaponDataRoomPropertiesChanged);
@@ -66,7 +72,12 @@ void PlayerPropController::OnDestroy() {
 
 void PlayerPropController::Start() {
   const bool mine = *m_View && (*m_View)->IsOwnedLocally();
-  if (mine && GetComponent<PlayerInputController>()) SetupLocalHumanLoadout();
+  if (mine && GetComponent<PlayerInputController>()) {
+    SetupLocalHumanLoadout();
+  } else if (engine::Ref<AIInputController> bot = GetComponent<AIInputController>(); mine && bot) {
+    // A profile set before this start is delivered at once.
+    bot->OnProfileChanged->Subscribe(this, &PlayerPropController::OnAIProfileFetched);
+  }
   if (*loadLevel) (*loadLevel)->SetCustomProperty(true);
 }
 
@@ -92,6 +103,19 @@ void PlayerPropController::SetupLocalHumanLoadout() {
     // Analytics never holds up a match.
   }
   PublishLoadout(skin, weapon1, weapon2, utility);
+}
+
+void PlayerPropController::OnAIProfileFetched(AIProfile profile) {
+  int skins = 0;
+  int weapon1 = -1;
+  int weapon2 = -1;
+  if (engine::Ref<InventoryItemsContainer> items = InventoryItemsContainer::Instance()) {
+    skins = static_cast<int>(items->skins.size());
+    items->GetWeapon(profile.weapon1_ID, weapon1);
+    items->GetWeapon(profile.weapon2_ID, weapon2);
+  }
+  const int skin = skins > 0 ? engine::Random::Range(0, skins) : -1;
+  PublishLoadout(skin, weapon1, weapon2, 0);
 }
 
 void PlayerPropController::PublishLoadout(int skin, int weapon1, int weapon2, int utility) {

@@ -11,6 +11,8 @@
 #include "services/realtime/NetworkView.h"
 #include "services/realtime/RealtimeCallbacks.h"
 
+class AIInputController;
+struct AIProfile;
 class PlayerController;
 class PlayerInventoryController;
 class PlayerInventoryItemSpawner;
@@ -56,6 +58,9 @@ class PlayerPropController : public services::realtime::RealtimeCallbacksBehavio
   // [skin, first weapon, second weapon, utility] as indexes of the item-template lists; applied at once, again
   // three frames later, and then published for the other copies.
   void PublishLoadout(int skin, int weapon1, int weapon2, int utility);
+
+  // A bot this client runs: a random skin and the profile's weapons.
+  void OnAIProfileFetched(AIProfile profile);
 
   void OnWeaponDataRoomPropertiesChanged(const services::realtime::Properties& changed);
   void OnScoreDataRoomPropertiesChanged(const services::realtime::Properties& changed);

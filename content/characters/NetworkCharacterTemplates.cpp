@@ -5,6 +5,7 @@
 
 #include "content/characters/CharacterParts.h"
 #include "content/characters/CharacterTemplates.h"
+#include "combat/weapons/PlayerInventoryItemSpawner.h"
 #include "engine/core/Context.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Templates.h"
@@ -12,6 +13,7 @@
 #include "modes/NetworkDeathHandlerFramwork.h"
 #include "modes/NetworkHealthHandlerFramwork.h"
 #include "modes/PlayerPhotonNetworkController.h"
+#include "modes/PlayerPropController.h"
 #include "modes/bots/AIInputController.h"
 #include "services/realtime/NetworkView.h"
 
@@ -35,6 +37,10 @@ void BuildNetworkCharacter(engine::GameObject& root, content::characters::InputF
   engine::Ref<PlayerPhotonNetworkController> stream = root.AddComponent<PlayerPhotonNetworkController>();
   view->ObservedComponents.push_back(engine::Ref<engine::Component>(stream));
   root.AddComponent<HandleWeaponNetwrking>();
+  // The loadout every copy shows (a new skin respawns that loadout, not this client's saved one), the kill count
+  // and the owner's level-loaded flag.
+  root.GetComponent<PlayerInventoryItemSpawner>()->UseExternalItemFetching = true;
+  root.AddComponent<PlayerPropController>();
 }
 
 void BuildNetworkPlayer(engine::GameObject& root) {

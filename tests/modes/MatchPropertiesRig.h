@@ -16,6 +16,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Templates.h"
 #include "modes/PlayerPropController.h"
+#include "modes/bots/AIInputController.h"
 #include "modes/RoomsPropsManager.h"
 #include "services/realtime/NetworkView.h"
 #include "services/realtime/RealtimeClient.h"
@@ -29,9 +30,11 @@ using services::realtime::RealtimeClient;
 
 inline const char* const kPropHuman = "Tests/PropHuman";
 inline const char* const kPropRemote = "Tests/PropCharacter";
+inline const char* const kPropBot = "Tests/PropBot";
 
 // The networked character with its item spawner and match properties; a human carries the touch feeder.
-inline void BuildPropCharacter(engine::GameObject& root, bool human) {
+enum class Feeder { Human, None, Bot };
+inline void BuildPropCharacter(engine::GameObject& root, Feeder feeder) {
   net_character_test::BuildCharacter(root);
   engine::Ref<PlayerInventoryItemSpawner> spawner = root.AddComponent<PlayerInventoryItemSpawner>();
   spawner->skinController = engine::Ref<ISkinSource>(root.GetComponent<PlayerSkinController>());
@@ -39,7 +42,8 @@ inline void BuildPropCharacter(engine::GameObject& root, bool human) {
   spawner->UseExternalItemFetching = true;
   root.GetComponent<BehaviourExecutionManager>()->MutableBehaviours().push_back(
       engine::Ref<OrderableBehaviour>(spawner));
-  if (human) root.AddComponent<PlayerInputController>();
+  if (feeder == Feeder::Human) root.AddComponent<PlayerInputController>();
+  if (feeder == Feeder::Bot) root.AddComponent<AIInputController>();
   root.AddComponent<PlayerPropController>();
 }
 
@@ -74,8 +78,9 @@ class MatchPropertiesRig : public ::testing::Test {
     const int id = rig.AddClient({0.02 + 0.01 * rig.ClientCount(), 0, true});
     steps.push_back(std::make_unique<StepLog>());
     In(id, [&] {
-      engine::Templates::Register(kPropHuman, [](engine::GameObject& root) { BuildPropCharacter(root, true); });
-      engine::Templates::Register(kPropRemote, [](engine::GameObject& root) { BuildPropCharacter(root, false); });
+      engine::Templates::Register(kPropHuman, [](engine::GameObject& root) { BuildPropCharacter(root, Feeder::Human); });
+      engine::Templates::Register(kPropRemote, [](engine::GameObject& root) { BuildPropCharacter(root, Feeder::None); });
+      engine::Templates::Register(kPropBot, [](engine::GameObject& root) { BuildPropCharacter(root, Feeder::Bot); });
       engine::Templates::Register(net_character_test::kSkin, net_character_test::BuildSkin);
       PlayerSharedSettings::Instance()->Gravity = engine::Vector3::zero();
       services::realtime::AuthenticationValues auth;

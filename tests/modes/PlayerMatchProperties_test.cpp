@@ -14,6 +14,7 @@
 #include "engine/core/SceneManager.h"
 #include "modes/PhotonGameStateManager.h"
 #include "modes/PlayerPropController.h"
+#include "modes/bots/AIProfile.h"
 #include "services/realtime/Value.h"
 #include "tests/modes/MatchPropertiesRig.h"
 
@@ -71,6 +72,28 @@ TEST_F(PlayerMatchProperties, EveryCopyShowsTheOwnersLoadout) {
   In(1, [&] { EXPECT_EQ(Shown(viewId), ids); });
   EXPECT_EQ(ownerSkins, 3) << "at start, three frames later, and when its own record comes back";
   EXPECT_EQ(remoteSkins, 1);
+}
+
+TEST_F(PlayerMatchProperties, ABotShowsItsProfilesWeaponsOnEveryCopy) {
+  Fill(2);
+  const int viewId = In(0, [] {
+    engine::Ref<engine::GameObject> bot =
+        RealtimeClient::InstantiateAsRoomObject(kPropBot, engine::Vector3::zero(), engine::Quaternion::identity());
+    InventoryItemsContainer& items = *InventoryItemsContainer::Instance();
+    AIProfile profile;
+    profile.weapon1_ID = items.weapons[1]->ID.itemID;
+    profile.weapon2_ID = "no_such_weapon";
+    // Set before the bot starts: the start hears it all the same.
+    bot->GetComponent<AIInputController>()->SetAIProfile(profile);
+    return bot->GetComponent<services::realtime::NetworkView>()->ViewID();
+  });
+  Settle();
+  const std::string w1 = In(0, [] { return InventoryItemsContainer::Instance()->weapons[1]->ID.itemID; });
+  const std::string u0 = In(0, [] { return InventoryItemsContainer::Instance()->utilities[0]->ID.itemID; });
+  In(0, [&] { EXPECT_EQ(RoomValue("wp" + std::to_string(viewId)), Value::ArrayOf(std::vector<int>{0, 1, -1, 0})); });
+  for (int id = 0; id < 2; ++id) {
+    In(id, [&] { EXPECT_EQ(Shown(viewId), (std::vector<std::string>{"skin", w1, "none", u0})) << "client " << id; });
+  }
 }
 
 TEST_F(PlayerMatchProperties, ALoadoutRecordThatNamesNoItemShowsNothingAndBreaksNothing) {
