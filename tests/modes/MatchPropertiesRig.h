@@ -58,6 +58,8 @@ class MatchPropertiesRig : public ::testing::Test {
   test_support::RealtimeLockstep rig;
   std::vector<std::unique_ptr<StepLog>> steps;
   std::vector<std::unique_ptr<test_support::RunningRound>> rounds;
+  // Each client runs a round under the test controller; off for a test that brings its own mode.
+  bool runningRounds = true;
 
   ~MatchPropertiesRig() override {
     for (std::size_t i = rounds.size(); i-- > 0;) rig.In(static_cast<int>(i), [&] { rounds[i].reset(); });
@@ -105,7 +107,7 @@ class MatchPropertiesRig : public ::testing::Test {
     EXPECT_TRUE(rig.RunUntil([&] { return In(id, [] { return RealtimeClient::IsReady(); }); }));
     In(id, [] { RealtimeClient::JoinOrCreateRoom("arena"); });
     EXPECT_TRUE(rig.RunUntil([&] { return In(id, [] { return RealtimeClient::InRoom(); }); }));
-    In(id, [&] { rounds.push_back(std::make_unique<test_support::RunningRound>()); });
+    if (runningRounds) In(id, [&] { rounds.push_back(std::make_unique<test_support::RunningRound>()); });
     return id;
   }
 

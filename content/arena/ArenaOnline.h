@@ -1,0 +1,12 @@
+#pragma once
+
+#include "app/settings/ModesData.h"
+
+namespace content::arena {
+
+// The online two-team match on the loaded arena: the room-state channel and the kill mirror in the scene, and the
+// mode's online controller in the hub's list, wired to the online spawning and the player's follow camera. The
+// hub is left as it is: it starts the mode when it wakes.
+void AddOnlineMode(ModesData::ModeType rules);
+
+}  // namespace content::arena
