@@ -12,6 +12,7 @@
 #include "combat/match/MatchManager.h"
 #include "combat/match/MatchResultArgs.h"
 #include "combat/match/PlayerTeamProfile.h"
+#include "combat/player/InputControllerBase.h"
 #include "combat/player/PlayerController.h"
 #include "content/arena/ArenaOnline.h"
 #include "engine/core/FindObjects.h"
@@ -31,6 +32,8 @@ using Results = MatchResultArgs::MatchResults;
 struct MatchLog {
   std::vector<MatchState> states;
   std::vector<MatchResultArgs> results;
+  // Shooter and victim view ids of every kill the hub announced.
+  std::vector<std::pair<int, int>> kills;
   int Count(MatchState s) const {
     int n = 0;
     for (MatchState x : states) n += x == s ? 1 : 0;
@@ -60,6 +63,8 @@ class OnlineMatch : public BotRoomRig {
         GameBalancingSettings::Instance()->ModesData.GetMode(rules).Value = pointsToWin;
         content::arena::AddOnlineMode(rules);
         MatchManager::OnStateChanged->Subscribe([log](MatchState, MatchState s) { log->states.push_back(s); });
+        MatchManager::OnPlayerKilled->Subscribe(
+            [log](DamageArgs k) { log->kills.emplace_back(k.ShooterViewID, k.VictimViewID); });
         engine::Ref<MatchManager> hub = engine::FindObjectOfType<MatchManager>(true);
         hub->gameObject().SetActive(true);
         Controller(id)->OnResultsFetched->Subscribe([log](MatchResultArgs r) { log->results.push_back(r); });
@@ -108,6 +113,42 @@ class OnlineMatch : public BotRoomRig {
       health->SetHealth(0.0f, hit);
     });
   }
+  // Client `id`'s own human character.
+  int Human(int id) {
+    return In(id, [] {
+      for (const auto& p : *MatchManager::Instance()->Players) {
+        if (!p->IsBot() && p->IsControllable()) return p->ViewID;
+      }
+      return 0;
+    });
+  }
+  // The shooter's owner turns it to the victim and fires until the victim is dead on both clients (at most
+  // `seconds`); the victim's copy on the shooter's client is one hit from death.
+  bool ShootDown(int shooterClient, int shooter, int victim, double seconds) {
+    In(shooterClient, [&] {
+      engine::Ref<NetworkHealthHandlerFramwork> health =
+          RealtimeClient::GetView(victim)->GetComponent<NetworkHealthHandlerFramwork>();
+      health->SetHealth(0.01f, DamageArgs());
+    });
+    const auto dead = [&](int id) {
+      return In(id, [&] { return RealtimeClient::GetView(victim)->GetComponent<NetworkHealthHandlerFramwork>()->IsDead(); });
+    };
+    const auto ticks = static_cast<int>(seconds / rig.TickSeconds());
+    for (int t = 0; t < ticks; ++t) {
+      if (dead(a) && dead(b)) return true;
+      In(shooterClient, [&] {
+        engine::Ref<PlayerController> me = RealtimeClient::GetView(shooter)->GetComponent<PlayerController>();
+        const engine::Vector3 to = RealtimeClient::GetView(victim)->transform().position() - me->transform().position();
+        engine::Ref<InputControllerBase> input = me->GetComponent<InputControllerBase>();
+        input->FEED_LookVector(engine::Vector3(to.x, 0.0f, to.z).normalized());
+        if (t % 10 == 4) input->FEED_Aim();
+        if (t % 10 == 8) input->FEED_Fire();
+      });
+      rig.Tick();
+    }
+    return dead(a) && dead(b);
+  }
+
   // Every character of `loser` killed by the first of `winner`, found on client `where`.
   void WipeOut(int where, int loser, int winner) {
     const std::vector<int> victims = Team(where, loser);
@@ -129,6 +170,14 @@ TEST_F(OnlineMatch, TheRoundDeathmatchRunsFromTheCountdownToTheResultsOnBothClie
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
     rig.Run(2.5);  // past the first life's shield
+    if (round == 0) {
+      // A real shot: a's human fires at b's human, the hit is found on a, and b's own copy dies too.
+      ASSERT_TRUE(ShootDown(a, Human(a), Human(b), 5.0));
+      for (int id : {a, b}) {
+        ASSERT_EQ(Log(id).kills.size(), 1u) << "client " << id;
+        EXPECT_EQ(Log(id).kills[0], std::make_pair(Human(a), Human(b))) << "client " << id;
+      }
+    }
     WipeOut(round == 0 ? b : a, 2, 1);
     ASSERT_TRUE(rig.RunUntil([&] { return Log(a).results.size() == static_cast<std::size_t>(round + 1) &&
                                           Log(b).results.size() == static_cast<std::size_t>(round + 1); }, 5.0));
