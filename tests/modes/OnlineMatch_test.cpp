@@ -179,8 +179,13 @@ TEST_F(OnlineMatch, TheRoundDeathmatchRunsFromTheCountdownToTheResultsOnBothClie
       }
     }
     WipeOut(round == 0 ? b : a, 2, 1);
+    if (round == 0) {
+      // b fights on until the result reaches it: its late kill lands on a master that has decided the round.
+      Kill(b, Team(b, 1)[1], Team(b, 2)[0]);
+    }
     ASSERT_TRUE(rig.RunUntil([&] { return Log(a).results.size() == static_cast<std::size_t>(round + 1) &&
                                           Log(b).results.size() == static_cast<std::size_t>(round + 1); }, 5.0));
+    EXPECT_EQ(Controller(b)->EnemyTeamPoints, round + 1) << "one point per round";
     ASSERT_TRUE(rig.RunUntil([&] { return BothIn(round == 0 ? MatchState::RoundRunning : MatchState::Results); }, 20.0));
   }
   EXPECT_EQ(Log(a).states, Log(b).states) << Dump(a) << "\n" << Dump(b);
