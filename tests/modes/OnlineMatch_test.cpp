@@ -239,6 +239,25 @@ TEST_F(OnlineMatch, WhenTheMasterLeavesAtARoundsEndTheOtherClientTakesOverAndFin
   EXPECT_EQ(Controller(b)->CurrentMatchResults().Result, Results::MyTeam);
 }
 
+TEST_F(OnlineMatch, WhenASidesLastStandingPlayerLeavesTheRoundEndsAtOnceForTheOtherSide) {
+  StartMatch(ModesData::ModeType::Rounds, 2);
+  ASSERT_TRUE(rig.RunUntil([&] { return BothIn(MatchState::RoundRunning); }, 20.0));
+  rig.Run(2.5);
+  const int human = Human(a);
+  for (int victim : Team(b, 1)) {
+    if (victim != human) Kill(b, victim, Team(b, 2).front());
+  }
+  rig.Run(0.5);
+  EXPECT_TRUE(Log(b).results.empty());
+  // a's human is all team 1 has left; a (the master) leaves with it.
+  In(a, [] { RealtimeClient::Disconnect(); });
+  ASSERT_TRUE(rig.RunUntil([&] { return Log(b).results.size() == 1; }, 3.0)) << "long before the round's timer";
+  EXPECT_EQ(Controller(b)->MyTeamPoints, 1);
+  EXPECT_EQ(Controller(b)->EnemyTeamPoints, 0);
+  EXPECT_EQ(Controller(b)->CurrentMatchResults().RoundResult, Results::MyTeam);
+  ASSERT_TRUE(rig.RunUntil([&] { return State(b) == MatchState::RoundRunning; }, 15.0)) << "and the match goes on";
+}
+
 TEST_F(OnlineMatch, WithOnePlayerLeftASideTheRoundIsShortenedOnceOnEveryClient) {
   StartMatch(ModesData::ModeType::Rounds, 3);
   ASSERT_TRUE(rig.RunUntil([&] { return BothIn(MatchState::RoundRunning); }, 20.0));
