@@ -26,8 +26,6 @@ using services::realtime::Value;
 
 namespace {
 
-constexpr int kLoadoutEntries = 4;
-
 std::string KeyOf(const char* prefix, int viewId) { return prefix + std::to_string(viewId); }
 
 }  // namespace
@@ -146,7 +144,6 @@ void PlayerPropController::OnWeaponDataRoomPropertiesChanged(const Properties& c
   const services::realtime::ValueArray& loadout = services::realtime::Lookup(changed, key).Elements();
   // Whatever sent a shorter record, a missing entry names no item.
   auto at = [&](int i) { return i < static_cast<int>(loadout.size()) ? loadout[static_cast<std::size_t>(i)].ToInt(-1) : -1; };
-  static_assert(kLoadoutEntries == 4);
   ApplyLoadout(at(0), at(1), at(2), at(3));
 }
 

@@ -14,7 +14,7 @@
 namespace {
 using DmOnlineResults = MatchResultArgs::MatchResults;
 
-DmOnlineResults Compare(int mine, int theirs) {
+DmOnlineResults RoundsOutcome(int mine, int theirs) {
   if (mine == theirs) return DmOnlineResults::Draw;
   return mine < theirs ? DmOnlineResults::EnemyTeam : DmOnlineResults::MyTeam;
 }
@@ -103,7 +103,7 @@ void DM_2PhotonTeamsMultiplayer::RPC_HandleResultsCallback(int myTeamPoints, int
         })
         ->Run();
   }
-  FetchResults(MatchResultArgs(Compare(MyTeamPoints, EnemyTeamPoints), Compare(*myTeamAliveCount, *enemyTeamAliveCount)));
+  FetchResults(MatchResultArgs(RoundsOutcome(MyTeamPoints, EnemyTeamPoints), RoundsOutcome(*myTeamAliveCount, *enemyTeamAliveCount)));
 }
 
 void DM_2PhotonTeamsMultiplayer::CheckTimeReduceMechanic() {
