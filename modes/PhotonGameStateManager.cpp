@@ -64,6 +64,7 @@ void PhotonGameStateManager::OnLeftRoom() {
 std::vector<std::string> PhotonGameStateManager::DebugLines() const {
   std::vector<std::string> lines;
   if (!m_Debug) return lines;
-  for (const auto& [viewId, kills] : *localManagerScore) lines.push_back(std::to_string(viewId) + ": " + std::to_string(kills));
+  for (const auto& [viewId, kills] : *localManagerScore)
+    lines.push_back(std::to_string(viewId) + ": " + std::to_string(kills));
   return lines;
 }

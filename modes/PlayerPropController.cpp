@@ -45,10 +45,10 @@ void PlayerPropController::Awake() {
   // A room object nobody holds reports the master as its owner, so a bot's flag is the master's.
   loadLevel = PlayerPropertiesBase::Create(*m_View, kLevelLoadedKey);
   (*loadLevel)->SetCustomProperty(false);
-  (*playerWeaponsRoomProps)->OnRoomPropertiesChange.Subscribe(this,
-                                                              &PlayerPropController::OnWeaponDataRoomPropertiesChanged);
-  (*playerScoreRoomProps)->OnRoomPropertiesChange.Subscribe(this,
-                                                            &PlayerPropController::OnScoreDataRoomPropertiesChanged);
+  (*playerWeaponsRoomProps)
+      ->OnRoomPropertiesChange.Subscribe(this, &PlayerPropController::OnWeaponDataRoomPropertiesChanged);
+  (*playerScoreRoomProps)
+      ->OnRoomPropertiesChange.Subscribe(this, &PlayerPropController::OnScoreDataRoomPropertiesChanged);
 }
 
 void PlayerPropController::OnDestroy() {
@@ -143,7 +143,9 @@ void PlayerPropController::OnWeaponDataRoomPropertiesChanged(const Properties& c
   if (!services::realtime::Has(changed, key)) return;
   const services::realtime::ValueArray& loadout = services::realtime::Lookup(changed, key).Elements();
   // Whatever sent a shorter record, a missing entry names no item.
-  auto at = [&](int i) { return i < static_cast<int>(loadout.size()) ? loadout[static_cast<std::size_t>(i)].ToInt(-1) : -1; };
+  auto at = [&](int i) {
+    return i < static_cast<int>(loadout.size()) ? loadout[static_cast<std::size_t>(i)].ToInt(-1) : -1;
+  };
   ApplyLoadout(at(0), at(1), at(2), at(3));
 }
 

@@ -54,8 +54,9 @@ void RoomsPropsManager::HandleAllPlayerLoaded() {
   // One write, taken by the server only while "MS" still holds what this client saw: two masters in a row (or
   // two all-loaded checks before the echo) start the match once.
   const float now = StepNow();
-  (*startMatch)->SetRoomPropIf(true, {{kMatchStartedKey, started}},
-                               {{kMatchStepKey, StepValue(now, static_cast<int>(MatchState::MatchStarted))}});
+  (*startMatch)
+      ->SetRoomPropIf(true, {{kMatchStartedKey, started}},
+                      {{kMatchStepKey, StepValue(now, static_cast<int>(MatchState::MatchStarted))}});
 }
 
 void RoomsPropsManager::StartPreRound(float /*networkTime*/) {

@@ -23,14 +23,16 @@ class RoomsPropsManager : public services::realtime::RealtimeCallbacksBehaviour 
   RoomsPropsManager() = default;
   RoomsPropsManager(const RoomsPropsManager&) = default;
 
-  inline static engine::PerContext<engine::Event<float>> OnMatchStart{engine::Event<float>(engine::startsWithEmptyHandler)};
+  inline static engine::PerContext<engine::Event<float>> OnMatchStart{
+      engine::Event<float>(engine::startsWithEmptyHandler)};
   inline static engine::PerContext<engine::Event<float>> OnPreRoundStart{
       engine::Event<float>(engine::startsWithEmptyHandler)};
   inline static engine::PerContext<engine::Event<float>> OnRoundStarted{
       engine::Event<float>(engine::startsWithEmptyHandler)};
   inline static engine::PerContext<engine::Event<float>> OnMatchTimerUpdated{
       engine::Event<float>(engine::startsWithEmptyHandler)};
-  inline static engine::PerContext<engine::Event<float>> OnRoundDraw{engine::Event<float>(engine::startsWithEmptyHandler)};
+  inline static engine::PerContext<engine::Event<float>> OnRoundDraw{
+      engine::Event<float>(engine::startsWithEmptyHandler)};
   inline static engine::PerContext<engine::Event<std::vector<int>>> OnMatchScore{
       engine::Event<std::vector<int>>(engine::startsWithEmptyHandler)};
 

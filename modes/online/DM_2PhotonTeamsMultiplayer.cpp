@@ -103,7 +103,8 @@ void DM_2PhotonTeamsMultiplayer::RPC_HandleResultsCallback(int myTeamPoints, int
         })
         ->Run();
   }
-  FetchResults(MatchResultArgs(RoundsOutcome(MyTeamPoints, EnemyTeamPoints), RoundsOutcome(*myTeamAliveCount, *enemyTeamAliveCount)));
+  FetchResults(MatchResultArgs(RoundsOutcome(MyTeamPoints, EnemyTeamPoints),
+                               RoundsOutcome(*myTeamAliveCount, *enemyTeamAliveCount)));
 }
 
 void DM_2PhotonTeamsMultiplayer::CheckTimeReduceMechanic() {

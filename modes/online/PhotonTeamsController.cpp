@@ -291,7 +291,7 @@ void PhotonTeamsController<Base>::PlayerController_OnPlayerSpawned(engine::Ref<P
 
 template<class Base>
 void PhotonTeamsController<Base>::HandleHumanSpawned(const engine::Ref<PlayerController>& character,
-                                                    const engine::Ref<services::realtime::NetworkView>& view) {
+                                                     const engine::Ref<services::realtime::NetworkView>& view) {
   if (!character->GetComponent<PlayerInputController>()) return;
   services::realtime::PlayerRef owner = view->Owner();
   TryHandlePlayerSpawned(character, owner ? owner->GetTeamCode() : 0, owner ? owner->NickName() : std::string(),
@@ -300,7 +300,7 @@ void PhotonTeamsController<Base>::HandleHumanSpawned(const engine::Ref<PlayerCon
 
 template<class Base>
 void PhotonTeamsController<Base>::HandleAISpawned(const engine::Ref<PlayerController>& character,
-                                                 const engine::Ref<services::realtime::NetworkView>& view) {
+                                                  const engine::Ref<services::realtime::NetworkView>& view) {
   engine::Ref<AIInputController> bot = character->GetComponent<AIInputController>();
   if (!bot) return;
   const services::realtime::ValueArray& data = view->InstantiationData();
@@ -323,8 +323,8 @@ void PhotonTeamsController<Base>::HandleAISpawned(const engine::Ref<PlayerContro
 
 template<class Base>
 void PhotonTeamsController<Base>::TryHandlePlayerSpawned(const engine::Ref<PlayerController>& character, int teamCode,
-                                                        const std::string& nickname, const std::string& authID,
-                                                        bool isBot) {
+                                                         const std::string& nickname, const std::string& authID,
+                                                         bool isBot) {
   MatchManager& hub = **this->m_Manager;
   const std::shared_ptr<PlayerTeamProfile> profile = character->PlayerSharedData();
   const TeamToken first = hub.Teams.size() > 0 ? hub.Teams[0] : TeamToken(1);
@@ -396,8 +396,8 @@ void PhotonTeamsController<Base>::PhotonGamePlayManager_OnSkinChanged(engine::Re
 }
 
 template<class Base>
-void PhotonTeamsController<Base>::HandleCacheinganimatorData(const engine::Ref<PlayerSkinAttributes>& skin,
-                                                            const engine::Ref<services::realtime::AnimatorSync>& sync) {
+void PhotonTeamsController<Base>::HandleCacheinganimatorData(
+    const engine::Ref<PlayerSkinAttributes>& skin, const engine::Ref<services::realtime::AnimatorSync>& sync) {
   const engine::Animator& animator = *skin->Animator;
   for (const engine::AnimatorControllerParameter& p : animator.controller().parameters) {
     sync->SetParameterSynchronized(p.name, SyncTypeOf(p.type), services::realtime::SynchronizeType::Continuous);
@@ -405,8 +405,7 @@ void PhotonTeamsController<Base>::HandleCacheinganimatorData(const engine::Ref<P
   for (int layer = 0; layer < animator.layerCount(); ++layer) {
     sync->SetLayerSynchronized(layer, services::realtime::SynchronizeType::Continuous);
   }
-  engine::Ref<services::realtime::NetworkView> view =
-      animator.GetComponentInParent<services::realtime::NetworkView>();
+  engine::Ref<services::realtime::NetworkView> view = animator.GetComponentInParent<services::realtime::NetworkView>();
   if (!view) {
     engine::Destroy(&animator.gameObject());
     engine::Log::Error(

@@ -60,7 +60,7 @@ void TDM_2PhotonTeamsMultiplayer::RPC_HandleResultsCallback(int myTeamPoints, in
   PauseOnce();
   if (*m_MatchEnding) return;
   EndMatchAfter(kMatchEndDelay);
-  const TdmOnlineResults result = MyTeamPoints == EnemyTeamPoints ? TdmOnlineResults::Draw
+  const TdmOnlineResults result = MyTeamPoints == EnemyTeamPoints  ? TdmOnlineResults::Draw
                                   : MyTeamPoints < EnemyTeamPoints ? TdmOnlineResults::EnemyTeam
                                                                    : TdmOnlineResults::MyTeam;
   const TdmOnlineResults round = MyTeamPoints == EnemyTeamPoints ? TdmOnlineResults::Draw
@@ -82,7 +82,7 @@ void TDM_2PhotonTeamsMultiplayer::CheckEndRoundTimer() {
   // timer ends together, so each ends its own match.
   EndMatchAfter(kMatchEndDelay);
   HandleResultsCallback(MatchResultArgs());
-  const TdmOnlineResults result = MyTeamPoints == EnemyTeamPoints ? TdmOnlineResults::Draw
+  const TdmOnlineResults result = MyTeamPoints == EnemyTeamPoints  ? TdmOnlineResults::Draw
                                   : MyTeamPoints < EnemyTeamPoints ? TdmOnlineResults::EnemyTeam
                                                                    : TdmOnlineResults::MyTeam;
   FetchResults(MatchResultArgs(result, result));

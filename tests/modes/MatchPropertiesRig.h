@@ -50,7 +50,9 @@ inline void BuildPropCharacter(engine::GameObject& root, Feeder feeder) {
 // What one client's match-state channel raised, one line each: "start 1.5", "score 1 0 1 3 4".
 struct StepLog {
   std::vector<std::string> lines;
-  void Add(const char* name, float time) { lines.push_back(std::string(name) + " " + services::realtime::Value(time).ToString()); }
+  void Add(const char* name, float time) {
+    lines.push_back(std::string(name) + " " + services::realtime::Value(time).ToString());
+  }
 };
 
 class MatchPropertiesRig : public ::testing::Test {
@@ -80,8 +82,10 @@ class MatchPropertiesRig : public ::testing::Test {
     const int id = rig.AddClient({0.02 + 0.01 * rig.ClientCount(), 0, true});
     steps.push_back(std::make_unique<StepLog>());
     In(id, [&] {
-      engine::Templates::Register(kPropHuman, [](engine::GameObject& root) { BuildPropCharacter(root, Feeder::Human); });
-      engine::Templates::Register(kPropRemote, [](engine::GameObject& root) { BuildPropCharacter(root, Feeder::None); });
+      engine::Templates::Register(kPropHuman,
+                                  [](engine::GameObject& root) { BuildPropCharacter(root, Feeder::Human); });
+      engine::Templates::Register(kPropRemote,
+                                  [](engine::GameObject& root) { BuildPropCharacter(root, Feeder::None); });
       engine::Templates::Register(kPropBot, [](engine::GameObject& root) { BuildPropCharacter(root, Feeder::Bot); });
       engine::Templates::Register(net_character_test::kSkin, net_character_test::BuildSkin);
       PlayerSharedSettings::Instance()->Gravity = engine::Vector3::zero();
@@ -120,8 +124,8 @@ class MatchPropertiesRig : public ::testing::Test {
   // A character of client `owner`; its view id once every client has its copy.
   int Spawn(int owner, bool human = true) {
     const int viewId = In(owner, [&] {
-      engine::Ref<engine::GameObject> go = RealtimeClient::Instantiate(human ? kPropHuman : kPropRemote,
-                                                                      engine::Vector3::zero(), engine::Quaternion::identity());
+      engine::Ref<engine::GameObject> go = RealtimeClient::Instantiate(
+          human ? kPropHuman : kPropRemote, engine::Vector3::zero(), engine::Quaternion::identity());
       return go ? go->GetComponent<services::realtime::NetworkView>()->ViewID() : 0;
     });
     EXPECT_NE(viewId, 0);
@@ -133,7 +137,6 @@ class MatchPropertiesRig : public ::testing::Test {
     }));
     return viewId;
   }
-
 
  public:
   // Inside a client's Context.

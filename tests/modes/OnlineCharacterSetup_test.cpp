@@ -64,8 +64,9 @@ class OnlineCharacterSetup : public MatchPropertiesRig {
 
   int SpawnBot(int spawnIndex, int actor) {
     const int viewId = In(0, [&] {
-      engine::Ref<engine::GameObject> go = RealtimeClient::InstantiateAsRoomObject(
-          kPropBot, engine::Vector3::zero(), engine::Quaternion::identity(), 0, ValueArray{Value(spawnIndex), Value(actor)});
+      engine::Ref<engine::GameObject> go =
+          RealtimeClient::InstantiateAsRoomObject(kPropBot, engine::Vector3::zero(), engine::Quaternion::identity(), 0,
+                                                  ValueArray{Value(spawnIndex), Value(actor)});
       return go->GetComponent<services::realtime::NetworkView>()->ViewID();
     });
     EXPECT_TRUE(rig.RunUntil([&] { return In(1, [&] { return static_cast<bool>(Character(viewId)); }); }));
@@ -188,8 +189,7 @@ TEST_F(OnlineCharacterSetup, OnlyEnemyBulletsTakeTheEnemyHitMask) {
       motor->projectileHitLayers = engine::LayerMask::GetMask("Enemy");
       motor->projectileEnemyHitLayers = engine::LayerMask::GetMask("Player");
       ProjectileMotorController::OnProjectileSpawned->Invoke(engine::Ref<IProjectile>(bullet));
-      EXPECT_EQ(motor->projectileHitLayers.value,
-                engine::LayerMask::GetMask(shooter == mine ? "Enemy" : "Player"))
+      EXPECT_EQ(motor->projectileHitLayers.value, engine::LayerMask::GetMask(shooter == mine ? "Enemy" : "Player"))
           << "shooter " << shooter;
     }
   });

@@ -74,8 +74,8 @@ class OnlineMatch : public BotRoomRig {
 
   engine::Ref<DM_2TeamsBase> Controller(int id) {
     return In(id, [] {
-      return engine::Ref<DM_2TeamsBase>(dynamic_cast<DM_2TeamsBase*>(
-          MatchManager::Instance()->CurrentMatchController().TryGetObject()));
+      return engine::Ref<DM_2TeamsBase>(
+          dynamic_cast<DM_2TeamsBase*>(MatchManager::Instance()->CurrentMatchController().TryGetObject()));
     });
   }
   MatchState State(int id) {
@@ -131,7 +131,8 @@ class OnlineMatch : public BotRoomRig {
       health->SetHealth(0.01f, DamageArgs());
     });
     const auto dead = [&](int id) {
-      return In(id, [&] { return RealtimeClient::GetView(victim)->GetComponent<NetworkHealthHandlerFramwork>()->IsDead(); });
+      return In(
+          id, [&] { return RealtimeClient::GetView(victim)->GetComponent<NetworkHealthHandlerFramwork>()->IsDead(); });
     };
     const auto ticks = static_cast<int>(seconds / rig.TickSeconds());
     for (int t = 0; t < ticks; ++t) {
@@ -183,10 +184,15 @@ TEST_F(OnlineMatch, TheRoundDeathmatchRunsFromTheCountdownToTheResultsOnBothClie
       // b fights on until the result reaches it: its late kill lands on a master that has decided the round.
       Kill(b, Team(b, 1)[1], Team(b, 2)[0]);
     }
-    ASSERT_TRUE(rig.RunUntil([&] { return Log(a).results.size() == static_cast<std::size_t>(round + 1) &&
-                                          Log(b).results.size() == static_cast<std::size_t>(round + 1); }, 5.0));
+    ASSERT_TRUE(rig.RunUntil(
+        [&] {
+          return Log(a).results.size() == static_cast<std::size_t>(round + 1) &&
+                 Log(b).results.size() == static_cast<std::size_t>(round + 1);
+        },
+        5.0));
     EXPECT_EQ(Controller(b)->EnemyTeamPoints, round + 1) << "one point per round";
-    ASSERT_TRUE(rig.RunUntil([&] { return BothIn(round == 0 ? MatchState::RoundRunning : MatchState::Results); }, 20.0));
+    ASSERT_TRUE(
+        rig.RunUntil([&] { return BothIn(round == 0 ? MatchState::RoundRunning : MatchState::Results); }, 20.0));
   }
   EXPECT_EQ(Log(a).states, Log(b).states) << Dump(a) << "\n" << Dump(b);
   EXPECT_EQ(Log(a).Count(MatchState::PreRoundStart), 2);
@@ -215,13 +221,15 @@ TEST_F(OnlineMatch, WhenTheMasterLeavesAtARoundsEndTheOtherClientTakesOverAndFin
     ASSERT_TRUE(rig.RunUntil([&] { return State(b) == MatchState::RoundRunning; }, 20.0));
     rig.Run(2.5);
     // a's human went with a; its bots stay, now run here.
-    EXPECT_EQ(In(b, [&] {
-      int standing = 0;
-      for (const auto& p : *MatchManager::Instance()->Players) {
-        standing += p->TeamToken() == TeamToken(1) && p->GetPlayer() ? 1 : 0;
-      }
-      return standing;
-    }), 3);
+    EXPECT_EQ(In(b,
+                 [&] {
+                   int standing = 0;
+                   for (const auto& p : *MatchManager::Instance()->Players) {
+                     standing += p->TeamToken() == TeamToken(1) && p->GetPlayer() ? 1 : 0;
+                   }
+                   return standing;
+                 }),
+              3);
     std::vector<int> victims;
     In(b, [&] {
       for (const auto& p : *MatchManager::Instance()->Players) {

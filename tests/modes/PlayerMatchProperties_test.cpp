@@ -55,7 +55,8 @@ TEST_F(PlayerMatchProperties, EveryCopyShowsTheOwnersLoadout) {
   const int viewId = In(0, [&] {
     engine::Ref<engine::GameObject> go =
         RealtimeClient::Instantiate(kPropHuman, engine::Vector3::zero(), engine::Quaternion::identity());
-    go->GetComponent<PlayerSkinController>()->OnSkinChanged.Subscribe([&](engine::Ref<PlayerSkinAttributes>) { ++ownerSkins; });
+    go->GetComponent<PlayerSkinController>()->OnSkinChanged.Subscribe(
+        [&](engine::Ref<PlayerSkinAttributes>) { ++ownerSkins; });
     return go->GetComponent<services::realtime::NetworkView>()->ViewID();
   });
   ASSERT_TRUE(rig.RunUntil([&] { return In(1, [&] { return static_cast<bool>(Character(viewId)); }); }));
@@ -136,7 +137,10 @@ TEST_F(PlayerMatchProperties, TheMasterHearsAllLoadedOnceEveryPlayerHasACharacte
   Fill(2);
   std::vector<int> allLoaded(2, 0);
   for (int id = 0; id < 2; ++id) {
-    In(id, [&, id] { PlayerPropController::OnAllPlayerLoaded->Subscribe([&allLoaded, id] { ++allLoaded[static_cast<std::size_t>(id)]; }); });
+    In(id, [&, id] {
+      PlayerPropController::OnAllPlayerLoaded->Subscribe(
+          [&allLoaded, id] { ++allLoaded[static_cast<std::size_t>(id)]; });
+    });
   }
   // The bot is the master's (a room object), so it holds nobody back but client 1.
   In(0, [] {
@@ -186,9 +190,7 @@ TEST_F(PlayerMatchProperties, KillCountsReachEveryProfileAndSurviveAChangeOfMast
     });
   }
   Settle();
-  auto kills = [&](int id) {
-    return In(id, [&] { return MatchManager::Instance()->GetPlayer(viewId)->Score(); });
-  };
+  auto kills = [&](int id) { return In(id, [&] { return MatchManager::Instance()->GetPlayer(viewId)->Score(); }); };
   In(0, [&] {
     Character(viewId)->GetComponent<PlayerPropController>()->AddScore();
     Character(viewId)->GetComponent<PlayerPropController>()->AddScore();
@@ -224,7 +226,8 @@ TEST_F(PlayerMatchProperties, AScoreForACharacterTheHubDoesNotKnowChangesNothing
 TEST_F(PlayerMatchProperties, NoDebugListUnlessAsked) {
   Fill(1);
   In(0, [] {
-    engine::Ref<PhotonGameStateManager> state = engine::GameObject::Create("GameState")->AddComponent<PhotonGameStateManager>();
+    engine::Ref<PhotonGameStateManager> state =
+        engine::GameObject::Create("GameState")->AddComponent<PhotonGameStateManager>();
     state->localManagerScore->emplace(5, 1);
     EXPECT_TRUE(state->DebugLines().empty());
   });
