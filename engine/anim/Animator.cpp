@@ -281,7 +281,9 @@ void Animator::TakeTransitions(int layer) {
 
 void Animator::SendEvent(const AnimatorState& state, const AnimationEvent& event) {
   bool handled = false;
-  for (const Ref<AnimationEventTarget>& target : gameObject().GetComponents<AnimationEventTarget>()) {
+  SnapshotBuffer<Ref<AnimationEventTarget>>::Lease targets(eventTargets_);
+  gameObject().GetComponents(*targets);
+  for (const Ref<AnimationEventTarget>& target : *targets) {
     AnimationEventTarget* t = target.TryGet();
     if (t == nullptr) continue;
     try {

@@ -7,9 +7,11 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/anim/AnimationEventTarget.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/NonSerialized.h"
+#include "engine/core/SnapshotBuffer.h"
 
 namespace engine {
 
@@ -144,6 +146,8 @@ class Animator : public Behaviour {
     std::size_t depth = 0;
   };
   EventPasses eventPasses_;
+  // The receivers an event is sent to, in storage kept between events.
+  SnapshotBuffer<Ref<AnimationEventTarget>> eventTargets_;
 };
 
 }  // namespace engine

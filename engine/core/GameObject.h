@@ -76,6 +76,12 @@ class GameObject final : public Object {
     Collect<T>(out);
     return out;
   }
+  // Into a list the caller keeps, cleared first: a list reused from call to call allocates only to grow.
+  template<class T>
+  void GetComponents(std::vector<Ref<T>>& out) const {
+    out.clear();
+    Collect<T>(out);
+  }
   // Self first, then depth first; inactive objects only when asked.
   template<class T>
   Ref<T> GetComponentInChildren(bool includeInactive = false) const {
@@ -92,6 +98,11 @@ class GameObject final : public Object {
     std::vector<Ref<T>> out;
     CollectInChildren<T>(out, includeInactive);
     return out;
+  }
+  template<class T>
+  void GetComponentsInChildren(std::vector<Ref<T>>& out, bool includeInactive = false) const {
+    out.clear();
+    CollectInChildren<T>(out, includeInactive);
   }
   // Self first, then the nearest parent outwards.
   template<class T>

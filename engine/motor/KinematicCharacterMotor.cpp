@@ -1,7 +1,9 @@
 #include "engine/motor/KinematicCharacterMotor.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <span>
 #include <utility>
 
 #include "engine/core/GameObject.h"
@@ -21,7 +23,7 @@ constexpr float kGroundProbe = 0.06f;
 Vector3 Abs(const Vector3& v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 
 // Removes from v what runs into the plane of n, keeping it out of the planes met before in this step too.
-void Slide(Vector3& v, const Vector3& n, const std::vector<Vector3>& before) {
+void Slide(Vector3& v, const Vector3& n, std::span<const Vector3> before) {
   const float into = Vector3::Dot(v, n);
   if (into < 0.0f) v = v - n * into;
   for (const Vector3& m : before) {
@@ -118,7 +120,8 @@ bool KinematicCharacterMotor::Sweep(const Vector3& position, const Vector3& dire
 }
 
 void KinematicCharacterMotor::Depenetrate() {
-  std::vector<Ref<Collider>> touched;
+  SnapshotBuffer<Ref<Collider>>::Lease touchedLease(touched_);
+  std::vector<Ref<Collider>>& touched = *touchedLease;
   for (int iteration = 0; iteration < MaxDecollisionIterations; ++iteration) {
     Segment s = CapsuleAt(*position_, *rotation_);
     const float reach = s.radius + CollisionOffset;
@@ -208,7 +211,9 @@ void KinematicCharacterMotor::Move(float deltaTime) {
   Vector3 remaining = v * deltaTime;
   const bool grounded = grounding_->IsStableOnGround;
   const Vector3 up = CharacterUp();
-  std::vector<Vector3> planes;
+  // The last three planes met, oldest first.
+  std::array<Vector3, 3> planes;
+  std::size_t planeCount = 0;
   for (int iteration = 0; iteration < MaxMovementIterations; ++iteration) {
     const float len = remaining.magnitude();
     if (len <= 1e-7f) break;
@@ -232,7 +237,7 @@ void KinematicCharacterMotor::Move(float deltaTime) {
       // More ground: go on along it at the same speed.
       v = GetDirectionTangentToSurface(v, n) * v.magnitude();
       remaining = GetDirectionTangentToSurface(remaining, n) * remaining.magnitude();
-      planes.clear();
+      planeCount = 0;
       continue;
     }
     Vector3 obstruction = n;
@@ -241,10 +246,14 @@ void KinematicCharacterMotor::Move(float deltaTime) {
       const Vector3 flat = n - up * Vector3::Dot(n, up);
       if (flat.sqrMagnitude() > 1e-10f) obstruction = flat.normalized();
     }
-    Slide(v, obstruction, planes);
-    Slide(remaining, obstruction, planes);
-    planes.push_back(obstruction);
-    if (planes.size() > 3) planes.erase(planes.begin());
+    const std::span<const Vector3> before(planes.data(), planeCount);
+    Slide(v, obstruction, before);
+    Slide(remaining, obstruction, before);
+    if (planeCount == planes.size()) {
+      std::move(planes.begin() + 1, planes.end(), planes.begin());
+      --planeCount;
+    }
+    planes[planeCount++] = obstruction;
   }
   if (v.magnitude() < MinVelocityMagnitude) v = Vector3::zero();
   velocity_ = v;

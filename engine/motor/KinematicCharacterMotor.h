@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/NonSerialized.h"
+#include "engine/core/SnapshotBuffer.h"
 #include "engine/core/Ref.h"
 #include "engine/motor/CharacterMotorBase.h"
 #include "engine/physics/Geometry.h"
@@ -78,6 +79,8 @@ class KinematicCharacterMotor final : public CharacterMotorBase {
   NonSerialized<unsigned> collidableLayers_{~0u};
   // What the capsule overlaps, kept between steps so that the list is not made anew each time.
   NonSerialized<std::vector<std::pair<Collider*, const geom::Shape*>>> near_;
+  // The colliders a depenetration pushed out of, told to the controller afterwards.
+  SnapshotBuffer<Ref<Collider>> touched_;
 };
 
 }  // namespace engine

@@ -19,7 +19,9 @@ void ParticleSystem::ForSystems(bool withChildren, F f) {
     return;
   }
   // Self first, then the children depth first, inactive ones included (they play once activated).
-  for (const Ref<ParticleSystem>& ps : gameObject().GetComponentsInChildren<ParticleSystem>(true)) {
+  SnapshotBuffer<Ref<ParticleSystem>>::Lease systems(systems_);
+  gameObject().GetComponentsInChildren(*systems, true);
+  for (const Ref<ParticleSystem>& ps : *systems) {
     if (ParticleSystem* p = ps.TryGet()) f(*p);
   }
 }

@@ -2,6 +2,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/NonSerialized.h"
+#include "engine/core/SnapshotBuffer.h"
 
 namespace engine {
 
@@ -75,6 +76,8 @@ class ParticleSystem : public Behaviour {
 
   MainModule main_;
   NonSerialized<Run> run_;
+  // The systems a call reaches, in storage kept between calls.
+  SnapshotBuffer<Ref<ParticleSystem>> systems_;
 };
 
 }  // namespace engine

@@ -29,6 +29,12 @@ void TrailRenderer::StepTrail() {
     const float minSqr = minVertexDistance_ * minVertexDistance_;
     if (points.empty() || (here - points.back().position).sqrMagnitude() >= minSqr) {
       if (!points.empty()) *lastMove_ = now;
+      // Room at the first point for the points of a whole trail's time at this frame rate, so that the list does
+      // not grow step by step while the object flies.
+      if (points.capacity() == 0) {
+        const float dt = std::max(Time::deltaTime(), 1.0f / 240.0f);
+        points.reserve(static_cast<std::size_t>(std::clamp(time_ / dt + 2.0f, 8.0f, 512.0f)));
+      }
       points.push_back({here, now});
     }
   }

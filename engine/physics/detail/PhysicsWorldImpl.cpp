@@ -302,6 +302,9 @@ void PhysicsWorldImpl::Register(Rigidbody& r) {
   state->owner = &r;
   state->world = this;
   state->seq = nextSeq_++;
+  // Room for the usual one collider now: the body enters the simulation at the next step, which should not pay
+  // for the object it was made with.
+  state->colliders.reserve(1);
   bodies_.push_back(state.get());
   r.state_ = std::move(state);
 }
@@ -656,7 +659,8 @@ btTransform PhysicsWorldImpl::BodyTransform(const BodyState& b, const Vector3& p
 }
 
 void PhysicsWorldImpl::BuildBodyShape(BodyState& b) {
-  std::vector<ColliderState*> solid;
+  std::vector<ColliderState*>& solid = solidScratch_;
+  solid.clear();
   for (ColliderState* c : b.colliders) {
     // Triangle meshes are level geometry: never part of a moving body.
     if (!c->trigger && c->shape) solid.push_back(c);

@@ -328,6 +328,7 @@ class PhysicsWorldImpl {
   std::vector<Pair> pairs_;
   std::vector<ColliderState*> triggerDirty_;
   std::vector<ColliderState*> suppressed_;
+  std::vector<ColliderState*> solidScratch_;  // BuildBodyShape's, kept between bodies
   bool recheckTriggers_ = false;  // the layer matrix changed: every pair is looked at again
   // Exits in key order, then enters in key order, of one pass (and of any pass a notice runs).
   std::vector<Notice> notices_;
