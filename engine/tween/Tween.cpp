@@ -135,6 +135,28 @@ void Tween::KillNow(bool fireOnKill) {
   if (fireOnKill) Fire(onKill);
 }
 
+void Tween::Restart(float duration) {
+  duration_ = std::max(0.0f, duration);
+  ease_ = Ease::Unset;
+  delay_ = 0;
+  elapsed_ = 0;
+  updateType_ = UpdateType::Normal;
+  independent_ = false;
+  autoKill_ = true;
+  active_ = true;
+  paused_ = false;
+  started_ = false;
+  complete_ = false;
+  nested_ = false;
+  inCallback_ = false;
+  targetId_ = 0;
+  hasLife_ = false;
+  targetLife_.reset();
+  onComplete_ = nullptr;
+  onUpdate_ = nullptr;
+  onKill_ = nullptr;
+}
+
 void Tween::Pause() { paused_ = true; }
 void Tween::Play() { paused_ = false; }
 
@@ -154,11 +176,11 @@ void Tweener::Render(float bodyTime, bool /*fire*/) {
 
 int Tween::CompleteTarget(int targetId, bool withCallbacks) {
   int count = 0;
-  for (const auto& t : TweenRunner::Current().Live()) {
-    if (t->targetId_ != targetId || targetId == 0 || !t->active_ || t->complete_) continue;
-    t->Complete(withCallbacks);
+  TweenRunner::Current().ForEachLive([&](Tween& t) {
+    if (t.targetId_ != targetId || targetId == 0 || !t.active_ || t.complete_) return;
+    t.Complete(withCallbacks);
     ++count;
-  }
+  });
   return count;
 }
 
@@ -168,11 +190,11 @@ int Tween::CompleteTarget(const Object& target, bool withCallbacks) {
 
 int Tween::KillTarget(int targetId, bool complete) {
   int count = 0;
-  for (const auto& t : TweenRunner::Current().Live()) {
-    if (t->targetId_ != targetId || targetId == 0 || !t->active_) continue;
-    t->Kill(complete);
+  TweenRunner::Current().ForEachLive([&](Tween& t) {
+    if (t.targetId_ != targetId || targetId == 0 || !t.active_) return;
+    t.Kill(complete);
     ++count;
-  }
+  });
   return count;
 }
 
@@ -180,24 +202,33 @@ int Tween::KillTarget(const Object& target, bool complete) { return KillTarget(t
 
 bool Tween::IsTweening(int targetId) {
   if (targetId == 0) return false;
-  for (const auto& t : TweenRunner::Current().Live()) {
-    if (t->targetId_ == targetId && t->IsPlaying()) return true;
-  }
-  return false;
+  bool found = false;
+  TweenRunner::Current().ForEachLiveInPlace([&](const Tween& t) {
+    found = t.targetId_ == targetId && t.IsPlaying();
+    return found;
+  });
+  return found;
 }
 
 bool Tween::IsTweening(const Object& target) { return IsTweening(target.GetInstanceID()); }
 
 int Tween::KillAll(bool complete) {
   int count = 0;
-  for (const auto& t : TweenRunner::Current().Live()) {
-    if (!t->active_) continue;
-    t->Kill(complete);
+  TweenRunner::Current().ForEachLive([&](Tween& t) {
+    if (!t.active_) return;
+    t.Kill(complete);
     ++count;
-  }
+  });
   return count;
 }
 
-int Tween::ActiveCount() { return static_cast<int>(TweenRunner::Current().Live().size()); }
+int Tween::ActiveCount() {
+  int count = 0;
+  TweenRunner::Current().ForEachLiveInPlace([&](const Tween&) {
+    ++count;
+    return false;
+  });
+  return count;
+}
 
 }  // namespace engine

@@ -130,6 +130,8 @@ class Tween : public std::enable_shared_from_this<Tween> {
   float TotalDuration() const { return delay_ + duration_; }
   bool TargetDied() const;
   void Fire(const TweenCallback& callback) const;
+  // Back to a new tween's state with this duration, for a finished tween handed out again.
+  void Restart(float duration);
 
   float duration_ = 0;
 
@@ -165,6 +167,10 @@ class Tween : public std::enable_shared_from_this<Tween> {
 class Tweener final : public Tween {
  public:
   Tweener(float duration, std::function<void()> start, std::function<void(float eased, float linear)> apply);
+
+  // A new tween's settings and this duration, the same callbacks, for a tween that is over and that its maker
+  // hands out again; the caller adds it to the running tweens.
+  void Rearm(float duration) { Restart(duration); }
 
  protected:
   void Render(float bodyTime, bool fire) override;

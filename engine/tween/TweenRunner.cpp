@@ -44,15 +44,6 @@ void TweenRunner::Step(UpdateType type, float scaledDelta, float unscaledDelta) 
   Prune();
 }
 
-std::vector<std::shared_ptr<Tween>> TweenRunner::Live() const {
-  std::vector<std::shared_ptr<Tween>> out;
-  out.reserve(tweens_.size());
-  for (const auto& t : tweens_) {
-    if (t->active_ && !t->nested_) out.push_back(t);
-  }
-  return out;
-}
-
 void TweenRunner::Prune() {
   std::erase_if(tweens_, [](const std::shared_ptr<Tween>& t) { return !t->active_ || t->nested_; });
 }

@@ -25,8 +25,23 @@ class TweenRunner {
 
   void Add(std::shared_ptr<Tween> tween);
   void Step(UpdateType type, float scaledDelta, float unscaledDelta);
-  // Top-level live tweens, in creation order.
-  std::vector<std::shared_ptr<Tween>> Live() const;
+  // `f` on each top-level live tween, in creation order, over a copy in storage kept between walks: `f` may make,
+  // complete or kill tweens.
+  template<class F>
+  void ForEachLive(F&& f) {
+    SnapshotBuffer<std::shared_ptr<Tween>>::Lease live(liveSnapshots_);
+    for (const auto& t : tweens_) {
+      if (t->active_ && !t->nested_) live->push_back(t);
+    }
+    for (const auto& t : *live) f(*t);
+  }
+  // The same without a copy, for walks that change nothing.
+  template<class F>
+  void ForEachLiveInPlace(F&& f) const {
+    for (const auto& t : tweens_) {
+      if (t->active_ && !t->nested_ && f(*t)) return;
+    }
+  }
 
  private:
   void Prune();
@@ -34,6 +49,7 @@ class TweenRunner {
   Context* context_;
   std::vector<std::shared_ptr<Tween>> tweens_;
   SnapshotBuffer<std::shared_ptr<Tween>> snapshots_;
+  SnapshotBuffer<std::shared_ptr<Tween>> liveSnapshots_;
   int updateHook_ = 0;
   int lateHook_ = 0;
 };

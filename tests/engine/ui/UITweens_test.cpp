@@ -64,4 +64,44 @@ TEST_F(UITweensTest, TweensAreReachedThroughTheirComponent) {
   EXPECT_THROW(UITweens::Fade(Ref<engine::CanvasGroup>(), 0.0f, 1.0f), engine::MissingReferenceException);
 }
 
+// HUD fades restart all the time, so a fade that is over and that nobody holds is handed out again: it must come
+// back as a new tween, and one that someone still holds must never be taken.
+TEST_F(UITweensTest, AFinishedFadeIsHandedOutAgainAsANewOne) {
+  Ref<engine::CanvasGroup> a = engine::GameObject::Create("A")->AddComponent<engine::CanvasGroup>();
+  Ref<engine::CanvasGroup> b = engine::GameObject::Create("B")->AddComponent<engine::CanvasGroup>();
+  int completed = 0;
+  const Tween* first = nullptr;
+  {
+    auto fade = UITweens::Fade(a, 0.0f, 1.0f);
+    fade->SetDelay(5.0f).SetEase(engine::Ease::Linear).SetUpdate(engine::UpdateType::Late).OnComplete([&] {
+      ++completed;
+    });
+    first = fade.get();
+  }
+  EXPECT_EQ(Tween::CompleteTarget(*a, true), 1);
+  EXPECT_EQ(completed, 1);
+  EXPECT_FLOAT_EQ(a->alpha, 0.0f);
+  Frames(1);
+
+  auto again = UITweens::Fade(b, 0.5f, 0.1f);
+  ASSERT_EQ(again.get(), first);
+  EXPECT_TRUE(again->IsPlaying());
+  EXPECT_FLOAT_EQ(again->delay(), 0.0f);
+  EXPECT_FLOAT_EQ(again->duration(), 0.1f);
+  EXPECT_FLOAT_EQ(again->Elapsed(), 0.0f);
+  EXPECT_EQ(again->ease(), engine::Ease::Unset);
+  EXPECT_EQ(again->updateType(), engine::UpdateType::Normal);
+  EXPECT_EQ(again->targetId(), b->GetInstanceID());
+  EXPECT_FALSE(Tween::IsTweening(*a));
+
+  auto other = UITweens::Fade(a, 0.75f, 0.1f);
+  EXPECT_NE(other.get(), again.get());
+  Frames(20);
+  // Each drove its own group from where it stood, and the old callback went with the old fade.
+  EXPECT_FLOAT_EQ(b->alpha, 0.5f);
+  EXPECT_FLOAT_EQ(a->alpha, 0.75f);
+  EXPECT_EQ(completed, 1);
+  EXPECT_FALSE(again->IsActive());
+}
+
 }  // namespace uitweens_test
