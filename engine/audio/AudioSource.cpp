@@ -38,11 +38,12 @@ bool AudioSource::CanPlay() {
 }
 
 void AudioSource::Record(const AudioClip& clip, float volume, bool oneShot, double dspTime) const {
+  AudioSystem& audio = AudioSystem::Current();
   AudioPlayRecord r;
   r.sourceId = GetInstanceID();
-  r.objectName = name();
+  r.objectName = audio.backend().Name(name());
   r.clip = Ref<AudioClip>(const_cast<AudioClip*>(&clip));
-  r.clipName = clip.name();
+  r.clipName = audio.backend().Name(clip.name());
   r.position = transform().position();
   r.volume = volume;
   r.pitch = pitch_;
@@ -50,10 +51,9 @@ void AudioSource::Record(const AudioClip& clip, float volume, bool oneShot, doub
   r.loop = loop_ && !oneShot;
   r.oneShot = oneShot;
   r.group = output_;
-  if (const AudioMixerGroup* g = output_.TryGet()) r.groupName = g->name();
+  if (const AudioMixerGroup* g = output_.TryGet()) r.groupName = audio.backend().Name(g->name());
   r.dspTime = dspTime;
   r.frame = Time::frameCount();
-  AudioSystem& audio = AudioSystem::Current();
   if (const AudioListener* l = audio.ActiveListener().TryGet()) {
     r.hasListener = true;
     r.listenerPosition = l->transform().position();

@@ -28,6 +28,13 @@ AudioSystem& AudioSystem::Current() { return systems.Get(); }
 
 AudioBackend& AudioBackend::Current() { return AudioSystem::Current().backend(); }
 
+std::string_view AudioBackend::Name(std::string_view name) {
+  if (name.empty()) return {};
+  auto it = names_.find(name);
+  if (it == names_.end()) it = names_.emplace(name).first;
+  return *it;
+}
+
 std::vector<AudioPlayRecord> AudioBackend::PlayedClip(std::string_view clipName) const {
   std::vector<AudioPlayRecord> out;
   for (const auto& r : played_) {
