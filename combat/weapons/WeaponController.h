@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "app/items/InventoryItem.h"
 #include "app/settings/WeaponSharedSettings.h"
@@ -57,8 +59,27 @@ class WeaponController : public InventoryItem, public IPlayerWeapon {
   void LastReloadTime(float value) { *_lastReloadTime = value; }
   float LastShootTime() const { return *_lastShootTime; }
   void LastShootTime(float value) { *_lastShootTime = value; }
+  // First in, first out, in storage that is reused once the queue runs empty (states are queued every few frames).
+  class StateQueue {
+   public:
+    bool empty() const { return head_ == items_.size(); }
+    std::size_t size() const { return items_.size() - head_; }
+    const WeaponStatePtr& front() const { return items_[head_]; }
+    void push_back(WeaponStatePtr state) { items_.push_back(std::move(state)); }
+    void pop_front() {
+      items_[head_++].reset();
+      if (head_ == items_.size()) {
+        items_.clear();
+        head_ = 0;
+      }
+    }
+
+   private:
+    std::vector<WeaponStatePtr> items_;
+    std::size_t head_ = 0;
+  };
   // Transitions asked for and not yet made, oldest first.
-  const std::deque<WeaponStatePtr>& StatesQueue() const { return *_statesQueue; }
+  const StateQueue& StatesQueue() const { return *_statesQueue; }
 
   // Made at the start of the next per-frame step.
   void QueueState(WeaponStatePtr state);
@@ -99,7 +120,7 @@ class WeaponController : public InventoryItem, public IPlayerWeapon {
   engine::NonSerialized<std::shared_ptr<WeaponStatesFactory>> _states;
   engine::NonSerialized<WeaponStatePtr> _currentState;
   engine::NonSerialized<WeaponStatePtr> _lastState;
-  engine::NonSerialized<std::deque<WeaponStatePtr>> _statesQueue;
+  engine::NonSerialized<StateQueue> _statesQueue;
   engine::NonSerialized<std::int32_t> _currentAmmo{0};
   engine::NonSerialized<float> _angle{0.0f};
   engine::NonSerialized<float> _lastReloadTime{0.0f};
