@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "app/settings/AimAssistContainer.h"
 #include "app/settings/ProjectileSharedSettings.h"
@@ -9,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/math/AnimationCurve.h"
 #include "engine/math/Mathf.h"
 
 using engine::Vector3;
@@ -23,6 +25,29 @@ float AngleBetween(const Vector3& a, const Vector3& b) {
   const float lengths = std::sqrt(a.sqrMagnitude() * b.sqrMagnitude());
   if (lengths < 1e-15f) return 0.0f;
   return std::acos(std::clamp(Vector3::Dot(a, b) / lengths, -1.0f, 1.0f)) * 57.29578f;
+}
+
+// A cosine below which the angle lies past the curve's last key, where the curve holds a value that assists
+// nothing; -2 when there is no such key. The margin is far wider than any rounding of the angle, so a direction
+// skipped by it is one the curve would have given nothing.
+float NoAssistBelowCosine(const engine::AnimationCurve& curve) {
+  const std::vector<engine::Keyframe>& keys = curve.keys();
+  if (keys.size() < 2 || curve.postWrapMode == engine::WrapMode::Loop ||
+      curve.postWrapMode == engine::WrapMode::PingPong) {
+    return -2.0f;
+  }
+  const engine::Keyframe& last = keys.back();
+  if (!(last.value <= kMinCurveValue) || !(last.time >= 0.0f) || !(last.time < 180.0f) ||
+      !(keys.front().time <= last.time)) {
+    return -2.0f;
+  }
+  return std::cos(last.time / 57.29578f) - 1e-3f;
+}
+
+// Whether the angle between a and b is surely past the one of `cosine`.
+bool SurelyWider(const Vector3& a, const Vector3& b, float cosine) {
+  const float lengths = std::sqrt(a.sqrMagnitude() * b.sqrMagnitude());
+  return lengths >= 1e-15f && Vector3::Dot(a, b) / lengths < cosine;
 }
 
 }  // namespace
@@ -99,22 +124,25 @@ void AimAssistController::RefreshTargets() {
   for (const engine::Ref<AimAssistTarget>& target : targets) {
     AimAssistTarget* t = target.TryGet();
     if (t == nullptr || target == mine) continue;
-    std::shared_ptr<AimAssistDataObject> record;
+    // Borrowed from the list, which holds it for the whole walk.
+    AimAssistDataObject* record = nullptr;
     for (std::size_t n = 0; n < records.size(); ++n) {
       const std::size_t at = (next + n) % records.size();
       if (records[at].first == target) {
-        record = records[at].second;
+        record = records[at].second.get();
         next = at + 1;
         break;
       }
     }
-    if (!record) {
-      record = std::make_shared<AimAssistDataObject>();
-      record->Target = target;
-      records.emplace_back(target, record);
+    if (record == nullptr) {
+      auto made = std::make_shared<AimAssistDataObject>();
+      made->Target = target;
+      record = made.get();
+      records.emplace_back(target, std::move(made));
       next = records.size();
     }
-    record->Player = self;
+    // The same character every frame: only a new record takes the handle (a copy costs two counter updates).
+    if (!record->Player.SameAs(self)) record->Player = self;
     if (!speedKnown) {
       speed = ProjectileSpeed();
       speedKnown = true;
@@ -144,11 +172,14 @@ Vector3 AimAssistController::GetAimAssistInput(const Vector3& aimAngle) {
   // The decay depends on the gesture's age only; every record's player is this character.
   const float d = tuning.AssistTimeDecayCurve.Evaluate(now - *m_AssistStartTime);
   const Vector3 ownPosition = transform().position();
+  // Most targets lie outside the assisted cone: those skip the angle and the curve.
+  const float noAssistBelow = NoAssistBelowCosine(tuning.AssistCurve);
   // Each assisted direction adds its weight to the sum as it is found, in record order.
   Vector3 sum = Vector3::zero();
   int assisted = 0;
   for (const auto& [key, record] : *m_AimAssistObjects) {
     if (!key || !record->Target || !record->Target->Active()) continue;
+    if (SurelyWider(a, record->Direction, noAssistBelow)) continue;
     const float angle = AngleBetween(a, record->Direction);
     const float s = tuning.AssistCurve.Evaluate(angle);
     if (s <= kMinCurveValue) continue;
