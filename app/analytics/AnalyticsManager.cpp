@@ -27,9 +27,9 @@ void SetDimension(int dimension, const std::string& value) {
 
 void AnalyticsManager::OnEnable() {
   MenuActionLoaderButtonEvents::OnClickEvent->Subscribe(this, &AnalyticsManager::MenuActionLoaderButton_OnClickEvent);
-  WeaponsUpgradeFuseController::OnFuseStatChange->Subscribe(this, &AnalyticsManager::HandleFuseingState);
-  UpgradesController::OnFusingTwoItem->Subscribe(this, &AnalyticsManager::HandleFusingTwoItem);
-  UpgradesController::OnUpgradingTwoItem->Subscribe(this, &AnalyticsManager::HandleUpgradingTwoItem);
+  WeaponsUpgradeFuseEvents::OnFuseStatChange->Subscribe(this, &AnalyticsManager::HandleFuseingState);
+  UpgradesControllerEvents::OnFusingTwoItem->Subscribe(this, &AnalyticsManager::HandleFusingTwoItem);
+  UpgradesControllerEvents::OnUpgradingTwoItem->Subscribe(this, &AnalyticsManager::HandleUpgradingTwoItem);
   UI_WeaponEntryEvents::OnWeaponSelected->Subscribe(this, &AnalyticsManager::HandleOnWeaponSelected);
   UI_SkinEntryEvents::OnSkinSelected->Subscribe(this, &AnalyticsManager::HandleOnCharacterSelected);
   UI_UtilityEntryEvents::OnUtilitySelected->Subscribe(this, &AnalyticsManager::HandleOnUtilitySelected);
@@ -37,9 +37,9 @@ void AnalyticsManager::OnEnable() {
 
 void AnalyticsManager::OnDisable() {
   MenuActionLoaderButtonEvents::OnClickEvent->Unsubscribe(this, &AnalyticsManager::MenuActionLoaderButton_OnClickEvent);
-  WeaponsUpgradeFuseController::OnFuseStatChange->Unsubscribe(this, &AnalyticsManager::HandleFuseingState);
-  UpgradesController::OnFusingTwoItem->Unsubscribe(this, &AnalyticsManager::HandleFusingTwoItem);
-  UpgradesController::OnUpgradingTwoItem->Unsubscribe(this, &AnalyticsManager::HandleUpgradingTwoItem);
+  WeaponsUpgradeFuseEvents::OnFuseStatChange->Unsubscribe(this, &AnalyticsManager::HandleFuseingState);
+  UpgradesControllerEvents::OnFusingTwoItem->Unsubscribe(this, &AnalyticsManager::HandleFusingTwoItem);
+  UpgradesControllerEvents::OnUpgradingTwoItem->Unsubscribe(this, &AnalyticsManager::HandleUpgradingTwoItem);
   UI_WeaponEntryEvents::OnWeaponSelected->Unsubscribe(this, &AnalyticsManager::HandleOnWeaponSelected);
   UI_SkinEntryEvents::OnSkinSelected->Unsubscribe(this, &AnalyticsManager::HandleOnCharacterSelected);
   UI_UtilityEntryEvents::OnUtilitySelected->Unsubscribe(this, &AnalyticsManager::HandleOnUtilitySelected);

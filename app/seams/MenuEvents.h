@@ -29,14 +29,16 @@ class MenuActionLoaderButtonEvents {
   inline static engine::PerContext<ClickEvent> OnClickEvent{ClickEvent(engine::startsWithEmptyHandler)};
 };
 
-class WeaponsUpgradeFuseController {
+// The weapon merge screen (WeaponsUpgradeFuseController) carries these.
+class WeaponsUpgradeFuseEvents {
  public:
   // "Fuse Timer", "Upgrade Timer" or "Claim".
   inline static engine::PerContext<engine::Event<std::string>> OnFuseStatChange{
       engine::Event<std::string>(engine::startsWithEmptyHandler)};
 };
 
-class UpgradesController {
+// The merge screens (UpgradesController) carry these.
+class UpgradesControllerEvents {
  public:
   // (first item id, second item id), raised once the two items are consumed.
   inline static engine::PerContext<engine::Event<std::string, std::string>> OnFusingTwoItem{

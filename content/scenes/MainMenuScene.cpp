@@ -2,6 +2,7 @@
 #include "app/music/MusicTriggerPlayer.h"
 #include "content/menus/InventoryScreens.h"
 #include "content/menus/MenuScreens.h"
+#include "content/menus/MergeScreens.h"
 #include "content/scenes/SceneBuilders.h"
 #include "engine/core/GameObject.h"
 
@@ -12,6 +13,7 @@ void BuildMainMenuScene(engine::Scene) {
   engine::GameObject::Create("MainMenuManager")->AddComponent<MainMenuManager>();
   engine::GameObject::Create("MenuMusic")->AddComponent<MusicTriggerPlayer>();  // Menu mood at full volume
   content::menus::BuildInventoryScreens();
+  content::menus::BuildMergeScreens();
   // After the inventory screens: the menu's canvas, with its popups and loading overlay, lies over theirs.
   content::menus::BuildMenuScreens();
 }

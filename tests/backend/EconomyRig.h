@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "backend/Database.h"
@@ -24,7 +25,8 @@ class EconomyRig : public ClientRig {
     }
   };
 
-  EconomyRig() {
+  explicit EconomyRig(std::shared_ptr<services::backend::BackendService> backend = TestModeService())
+      : ClientRig(std::move(backend)) {
     Tarnvale::DataManagement::Database::OnGlobalResultFetched->Subscribe(
         [this](const std::shared_ptr<Tarnvale::DataManagement::Database>& db, bool ok) {
           notices.push_back({db, ok});

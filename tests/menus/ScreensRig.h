@@ -1,6 +1,8 @@
 #pragma once
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/save/SaveDataManager.h"
@@ -15,7 +17,8 @@ namespace menus_test {
 // A signed-in client with the economy, a menu canvas, an empty loadout, and a finger to press with.
 class ScreensRig : public backend_test::EconomyRig {
  public:
-  ScreensRig() {
+  explicit ScreensRig(std::shared_ptr<services::backend::BackendService> backend = backend_test::TestModeService())
+      : EconomyRig(std::move(backend)) {
     canvas = engine::Canvas::Create("MenuCanvas");
     engine::EventSystem::current().readDeviceInput = false;
     SaveData& save = SaveDataManager::SaveData();

@@ -110,12 +110,12 @@ TEST_F(AnalyticsTest, MenuEventsAreHeardWhileEnabled) {
                                       "Menu:LeaderboardMenu", "Menu:LootBox", "Menu:OpenSettingsMenu"}));
 
   for (const char* state : {"Fuse Timer", "Upgrade Timer", "Claim", "Fuse timer", ""}) {
-    WeaponsUpgradeFuseController::OnFuseStatChange->Invoke(state);
+    WeaponsUpgradeFuseEvents::OnFuseStatChange->Invoke(state);
   }
   EXPECT_EQ(Sent(), (std::vector<std::string>{"Fusing:Fuse Timer", "Fusing:Upgrade Timer", "Fusing:Claim"}));
 
-  UpgradesController::OnFusingTwoItem->Invoke("a", "b");
-  UpgradesController::OnUpgradingTwoItem->Invoke("w1", "w1");
+  UpgradesControllerEvents::OnFusingTwoItem->Invoke("a", "b");
+  UpgradesControllerEvents::OnUpgradingTwoItem->Invoke("w1", "w1");
   UI_WeaponEntryEvents::OnWeaponSelected->Invoke("w1");
   UI_SkinEntryEvents::OnSkinSelected->Invoke("s1");
   UI_UtilityEntryEvents::OnUtilitySelected->Invoke("u1");
@@ -124,9 +124,9 @@ TEST_F(AnalyticsTest, MenuEventsAreHeardWhileEnabled) {
 
   analytics->SetEnabled(false);
   click(0);
-  WeaponsUpgradeFuseController::OnFuseStatChange->Invoke("Claim");
-  UpgradesController::OnFusingTwoItem->Invoke("a", "b");
-  UpgradesController::OnUpgradingTwoItem->Invoke("a", "b");
+  WeaponsUpgradeFuseEvents::OnFuseStatChange->Invoke("Claim");
+  UpgradesControllerEvents::OnFusingTwoItem->Invoke("a", "b");
+  UpgradesControllerEvents::OnUpgradingTwoItem->Invoke("a", "b");
   UI_WeaponEntryEvents::OnWeaponSelected->Invoke("w1");
   UI_SkinEntryEvents::OnSkinSelected->Invoke("s1");
   UI_UtilityEntryEvents::OnUtilitySelected->Invoke("u1");
