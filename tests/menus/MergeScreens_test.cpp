@@ -8,6 +8,7 @@
 
 #include "app/settings/InventoryItemsContainer.h"
 #include "app/settings/ItemsHierarchy.h"
+#include "app/settings/ModularPanelsContainer.h"
 #include "app/time/GlobalTimeManager.h"
 #include "backend/WeaponsDataHandler.h"
 #include "content/menus/InventoryScreens.h"
@@ -235,6 +236,97 @@ INSTANTIATE_TEST_SUITE_P(
         WeaponCase{"Upgrade", kRifle, "Upgrade", "Upgrade", "Upgrade Timer", "weapons_upgrading_process"},
         WeaponCase{"Fuse", kShotgun, "Fuse", "Fuse", "Fuse Timer", "weapons_fusing_process"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+
+// Two rifles with 90 s on the clock: the common start of the tests below.
+class WeaponStart : public MergeScreens {
+ protected:
+  void Fill() {
+    OpenWeapons();
+    DropInto(*Card(list, kRifle), *weapons->slot1);
+    DropInto(*Card(list, kRifle), *weapons->slot2);
+    ASSERT_EQ(weapons->CurrentStateKey(), "Upgrade");
+  }
+  int Sent(const char* operation) const { return static_cast<int>(rig->connection->Sent(operation).size()); }
+};
+
+TEST_F(WeaponStart, APairWithoutARecipeIsUnavailableAndACardDraggedOutLeavesIdle) {
+  Boot();
+  OpenWeapons();
+  DropInto(*Card(list, kShotgun), *weapons->slot1);
+  DropInto(*Card(list, kShotgun), *weapons->slot2);
+  EXPECT_EQ(weapons->CurrentStateKey(), "Unavailable") << "no upgrade recipe for the shotgun";
+  auto copy = weapons->slot2->Slot();
+  EXPECT_EQ(copy->GetComponent<UI_WeaponEntryAttributes>()->CurrentStateKey(), "In Merge");
+  rig->Drag(ScreensRig::CentreOf(*copy), engine::Vector2{-900.0f, -300.0f}, 12);
+  EXPECT_EQ(weapons->CurrentStateKey(), "Idle");
+
+  const int before = Sent("ConsumeItem");
+  weapons->UI_Upgrade("CN");  // one slot empty
+  EXPECT_TRUE(rig->logs.Contains(engine::LogLevel::Error, UpgradesController::kEmptySlotsError));
+  EXPECT_EQ(Sent("ConsumeItem"), before);
+}
+
+// No backend operation gives uses back, so the balance is checked before anything is consumed.
+TEST_F(WeaponStart, AStartTheBalanceCannotPayConsumesNothingAndShowsTheInsufficientFundsPopup) {
+  Boot([](services::backend::Json& seed) { seed["StarterGrant"]["VirtualCurrency"]["CN"] = 100; });
+  Fill();
+  rig->Tap(*ButtonIn(*weapons, "Upgrade"));
+  rig->Run(0.5f);
+  ASSERT_EQ(popups.size(), 1u);
+  EXPECT_EQ(popups[0], ModularPanelsContainer::Instance()->InsufficientFunding);
+  EXPECT_EQ(Sent("ConsumeItem"), 0);
+  EXPECT_EQ(Sent("PurchaseItem"), 0);
+  EXPECT_EQ(UsesOf(kRifle), 10);
+  EXPECT_EQ(weapons->CurrentStateKey(), "Upgrade");
+}
+
+TEST_F(WeaponStart, ARecordWriteThatFailsAfterThePaidPurchaseIsRetriedUntilStoredAndASecondTapStartsNothing) {
+  Boot();
+  Fill();
+  rig->FailNext("UpdateUserData", "ServiceUnavailable", 3);
+  rig->Tap(*ButtonIn(*weapons, "Upgrade"));
+  weapons->UI_Upgrade("CN");  // pressed again while the first is under way
+  rig->Run(0.5f);
+  EXPECT_EQ(weapons->CurrentStateKey(), "Loading");
+  EXPECT_TRUE(weapons->HasUnsavedRecord());
+  rig->Run(4.0f);
+  EXPECT_FALSE(weapons->HasUnsavedRecord());
+  EXPECT_EQ(Sent("UpdateUserData"), 4);
+  EXPECT_EQ(Sent("PurchaseItem"), 1);
+  EXPECT_EQ(Sent("ConsumeItem"), 2);
+  EXPECT_TRUE(Stored("weapons_upgrading_process"));
+  EXPECT_EQ(weapons->CurrentStateKey(), "Upgrade Timer");
+}
+
+TEST_F(WeaponStart, TheTimerReadsOfflineWithoutServerTimeAndAFailedGrantKeepsTheRecordForTheNextClaim) {
+  Boot();
+  Fill();
+  rig->Tap(*ButtonIn(*weapons, "Upgrade"));
+  rig->Run(0.5f);
+  ASSERT_EQ(weapons->CurrentStateKey(), "Upgrade Timer");
+  GlobalTimeManager::TimerStateChanged->Invoke(false);
+  EXPECT_EQ(Text(weapons->Label_UpgradeTimers), "Offline");
+
+  Pass(61.0);
+  rig->Run(1.0f);
+  ASSERT_EQ(weapons->CurrentStateKey(), "Claim");
+  rig->FailNext("ExecuteEntityCloudScript");
+  rig->Tap(*ButtonIn(*weapons, "Claim"));
+  rig->Tap(*weapons->MergeItemPanel);
+  rig->Run(1.0f);
+  EXPECT_EQ(weapons->CurrentStateKey(), "Claim");
+  EXPECT_TRUE(Stored("weapons_upgrading_process"));
+  EXPECT_TRUE(weapons->component1->TryGet());
+
+  const int shotgun = UsesOf(kShotgun);
+  rig->Tap(*ButtonIn(*weapons, "Claim"));
+  rig->Tap(*weapons->MergeItemPanel);
+  rig->Run(1.0f);
+  EXPECT_EQ(weapons->CurrentStateKey(), "Idle");
+  EXPECT_EQ(UsesOf(kShotgun), shotgun + 10);
+  EXPECT_FALSE(Stored("weapons_upgrading_process"));
+}
 
 }  // namespace
 }  // namespace menus_test
