@@ -1,6 +1,7 @@
 #include "app/boot/MainMenuManager.h"
 #include "app/music/MusicTriggerPlayer.h"
 #include "content/menus/InventoryScreens.h"
+#include "content/menus/LootBoxScreen.h"
 #include "content/menus/MenuScreens.h"
 #include "content/menus/MergeScreens.h"
 #include "content/scenes/SceneBuilders.h"
@@ -14,6 +15,7 @@ void BuildMainMenuScene(engine::Scene) {
   engine::GameObject::Create("MenuMusic")->AddComponent<MusicTriggerPlayer>();  // Menu mood at full volume
   content::menus::BuildInventoryScreens();
   content::menus::BuildMergeScreens();
+  content::menus::BuildLootBoxScreens();
   // After the inventory screens: the menu's canvas, with its popups and loading overlay, lies over theirs.
   content::menus::BuildMenuScreens();
 }
