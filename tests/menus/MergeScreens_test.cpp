@@ -328,5 +328,51 @@ TEST_F(WeaponStart, TheTimerReadsOfflineWithoutServerTimeAndAFailedGrantKeepsThe
   EXPECT_FALSE(Stored("weapons_upgrading_process"));
 }
 
+
+// The utility screen: upgrades only, priced in gems; a pair only a fuse recipe names is unavailable, since this
+// screen could never claim a utility fuse.
+TEST_F(MergeScreens, AUtilityUpgradeRunsToTheClaimAcrossARestartAndAFusePairIsUnavailable) {
+  Boot([](services::backend::Json& seed) {
+    seed["StarterGrant"]["Items"].push_back(kLandmine);
+    for (auto& item : seed["Catalogs"][0]["Items"]) {
+      if (item["ItemId"] == kLandmine) item["CustomData"]["unlock_level"] = 1;
+    }
+  });
+  OpenUtilities();
+  DropInto(*Card(utilityList, kGrenade), *utilities->slot1);
+  DropInto(*Card(utilityList, kLandmine), *utilities->slot2);
+  EXPECT_EQ(utilities->CurrentStateKey(), "Unavailable");
+  utilities->UI_Fuse("GM");
+  rig->Run(0.5f);
+  EXPECT_TRUE(rig->connection->Sent("ConsumeItem").empty());
+
+  rig->Drag(ScreensRig::CentreOf(*utilities->slot2->Slot()), engine::Vector2{-900.0f, -300.0f}, 12);
+  DropInto(*Card(utilityList, kGrenade), *utilities->slot2);
+  ASSERT_EQ(utilities->CurrentStateKey(), "Upgrade");
+  EXPECT_EQ(Text(utilities->Label_UpgradeGemPrices), "3");
+  EXPECT_EQ(Text(utilities->Label_UpgradeTimers), "1m 00s ");
+  const int landmines = UsesOf(kLandmine);
+  rig->Tap(*ButtonIn(*utilities, "Upgrade"));
+  rig->Run(0.5f);
+  ASSERT_EQ(utilities->CurrentStateKey(), "Upgrade Timer");
+  EXPECT_EQ(UsesOf(kGrenade), 8);
+  EXPECT_EQ((*utilities->component1)->CurrentStateKey(), "Timer");
+
+  Boot();
+  OpenUtilities();
+  EXPECT_EQ(utilities->CurrentStateKey(), "Upgrade Timer");
+  Pass(61.0);
+  rig->Run(1.0f);
+  ASSERT_EQ(utilities->CurrentStateKey(), "Claim");
+  rig->Tap(*ButtonIn(*utilities, "Claim"));
+  utilities->UI_Claim();
+  rig->Tap(*utilities->MergeItemPanel);
+  rig->Run(1.0f);
+  EXPECT_EQ(Grants(), 1);
+  EXPECT_EQ(UsesOf(kLandmine), landmines + 10);
+  EXPECT_EQ(utilities->CurrentStateKey(), "Idle");
+  EXPECT_FALSE(Stored("utilities_upgrading_process"));
+}
+
 }  // namespace
 }  // namespace menus_test
