@@ -13,7 +13,9 @@
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "menus/economy/VirtualCurrencyUI.h"
 #include "menus/lootbox/LootBoxClaims.h"
+#include "menus/lootbox/LootBoxDetails.h"
 #include "menus/lootbox/LootBoxSlots.h"
 
 namespace content::menus {
@@ -111,6 +113,45 @@ Ref<LootBoxUIClaimPanelController> BuildReveal(engine::Transform& parent) {
   return reveal;
 }
 
+// The store row of boxes and the details of the one tapped, with its purchase button.
+Ref<UILootBoxsPanelController> BuildStore(engine::Transform& parent, std::vector<Ref<SelectingLootBoxItemButton>>& out) {
+  const char* boxes[][2] = {{"tarnvale.container.common", "common I"},
+                            {"tarnvale.container.rare", "rare II"},
+                            {"tarnvale.container.legendary", "legendary III"}};
+  for (int i = 0; i < 3; ++i) {
+    Ref<GameObject> go = BoxChild(parent, std::string("Store ") + boxes[i][0], Vector2{160.0f, 80.0f},
+                                  Vector2{-600.0f, 300.0f - 100.0f * static_cast<float>(i)});
+    go->AddComponent<engine::Image>()->color = engine::Color(0.3f, 0.3f, 0.4f, 1.0f);
+    go->AddComponent<engine::Button>();
+    Ref<SelectingLootBoxItemButton> button = go->AddComponent<SelectingLootBoxItemButton>();
+    button->ID = InventoryItemID(boxes[i][0]);
+    button->className = boxes[i][1];
+    out.push_back(button);
+  }
+  Ref<GameObject> root = BoxChild(parent, "LootBoxDetails", Vector2{360.0f, 500.0f}, Vector2{650.0f, 0.0f});
+  Ref<UILootBoxsPanelController> panel = root->AddComponent<UILootBoxsPanelController>();
+  Ref<GameObject> body = BoxChild(root->transform(), "Body", Vector2{360.0f, 500.0f}, Vector2{});
+  engine::Transform& t = body->transform();
+  panel->boxBackGroundImage = BoxChild(t, "Background", Vector2{300.0f, 200.0f}, Vector2{0.0f, 140.0f})
+                                  ->AddComponent<engine::Image>();
+  panel->boxImage = BoxChild(t, "Box", Vector2{160.0f, 160.0f}, Vector2{0.0f, 140.0f})->AddComponent<engine::Image>();
+  panel->boxClass = BoxText(t, "Class", Vector2{0.0f, 20.0f});
+  panel->itemCount = BoxText(t, "Count", Vector2{0.0f, -10.0f});
+  panel->commonItemCount = BoxText(t, "Common", Vector2{-100.0f, -40.0f});
+  panel->rareItemCount = BoxText(t, "Rare", Vector2{0.0f, -40.0f});
+  panel->legendaryItemCount = BoxText(t, "Legendary", Vector2{100.0f, -40.0f});
+  panel->LootBoxPrice = BoxText(t, "Price", Vector2{0.0f, -80.0f});
+  panel->lootBoxCurnncyType = BoxChild(t, "Currency", Vector2{40.0f, 40.0f}, Vector2{-120.0f, -80.0f})
+                                  ->AddComponent<engine::Image>();
+  Ref<GameObject> buy = BoxChild(t, "Buy", Vector2{220.0f, 80.0f}, Vector2{0.0f, -180.0f});
+  buy->AddComponent<engine::Image>()->color = engine::Color(0.2f, 0.5f, 0.2f, 1.0f);
+  buy->AddComponent<engine::Button>();
+  buy->AddComponent<PurchaseItemPlayFabButton>();
+  body->SetActive(false);
+  panel->TogeleableObject.push_back(body);
+  return panel;
+}
+
 }  // namespace
 
 LootBoxScreen BuildLootBoxScreen(engine::Transform& parent) {
@@ -128,6 +169,7 @@ LootBoxScreen BuildLootBoxScreen(engine::Transform& parent) {
                                                 Vector2{-360.0f + 240.0f * static_cast<float>(i), 150.0f}, false));
   }
   screen.slots->m_FreeEntry = BuildSlot(root->transform(), "FreeSlot", Vector2{0.0f, -200.0f}, true);
+  screen.details = BuildStore(root->transform(), screen.store);
   screen.reveal = BuildReveal(root->transform());
   return screen;
 }

@@ -11,6 +11,7 @@
 #include "engine/math/TimeSpan.h"
 #include "engine/ui/Button.h"
 #include "menus/lootbox/LootBoxClaims.h"
+#include "menus/lootbox/LootBoxDetails.h"
 #include "menus/lootbox/LootBoxSlots.h"
 #include "tests/menus/ScreensRig.h"
 #include "toolkit/tools/ExtensionMethods.h"
@@ -173,6 +174,35 @@ TEST_F(LootBoxScreenTest, AnOwnedBundleIsOpenedOnceOnSightAndRevealsWhatItHeld) 
   EXPECT_EQ(rig.connection->Sent("ConsumeItem").size(), 1u);
   ASSERT_TRUE(screen.reveal->IsShowing());
   EXPECT_EQ(Lines(), (std::vector<std::string>{"+1", "+1", "+1", "+500"}));
+}
+
+
+TEST_F(LootBoxScreenTest, AStoreButtonShowsItsBoxOddsAndPriceAndItsPurchaseFillsTheFirstSlot) {
+  Boot();
+  auto details = screen.details;
+  ASSERT_EQ(screen.store.size(), 3u);
+  rig.Tap(*screen.store[0]);
+  ASSERT_TRUE(details->TogeleableObject[0]->activeSelf());
+  EXPECT_EQ(details->curruntItemId.itemID, kCommonBox);
+  EXPECT_EQ(details->boxClass->text, "common I");
+  EXPECT_EQ(details->itemCount->text, "3 Items");
+  EXPECT_EQ(details->commonItemCount->text, "2");
+  EXPECT_EQ(details->rareItemCount->text, "1");
+  EXPECT_EQ(details->legendaryItemCount->text, "0");
+  EXPECT_EQ(details->LootBoxPrice->text, "400") << "cash before gems";
+
+  const int cash = rig.data->PlayerVirtualCurrenciesData()->playerVirtualCurrencies["CN"];
+  rig.Tap(*details->purchaseItemPlayFabButton->TryGet());
+  rig.Run(1.0f);
+  EXPECT_EQ(rig.data->PlayerVirtualCurrenciesData()->playerVirtualCurrencies["CN"], cash - 400);
+  EXPECT_EQ(screen.slots->m_Entries[0]->Data().itemID, kCommonBox);
+  EXPECT_EQ(screen.slots->m_Entries[0]->CurrentStateKey(), "Start");
+
+  rig.Tap(*screen.store[2]);
+  EXPECT_EQ(details->boxClass->text, "legendary III");
+  EXPECT_EQ(details->LootBoxPrice->text, "50");
+  screen.slots->gameObject().SetActive(false);
+  EXPECT_FALSE(details->TogeleableObject[0]->activeSelf()) << "hidden with the screen";
 }
 
 }  // namespace
