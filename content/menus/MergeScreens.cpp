@@ -87,16 +87,20 @@ Ref<UIDroppableAreaController> Slot(engine::Transform& parent, const std::string
   return area;
 }
 
-void JoinDragDrop(const char* key, const Ref<UIDroppableAreaController>& a, const Ref<UIDroppableAreaController>& b) {
-  if (!UIDragDropManager::IsInitialized() || !UIDragDropManager::Instance()) {
-    GameObject::Create("UIDragDropManager")->AddComponent<UIDragDropManager>();
-  }
-  Ref<UIDragDropManager> manager = UIDragDropManager::Instance();
-  Ref<UIDragDropController> controller = manager->GetController(key);
+Ref<UIDragDropManager> DragDropManager() {
+  Ref<UIDragDropManager> manager =
+      UIDragDropManager::IsInitialized() ? UIDragDropManager::Instance() : Ref<UIDragDropManager>();
+  if (!manager) manager = GameObject::Create("UIDragDropManager")->AddComponent<UIDragDropManager>();
+  return manager;
+}
+
+void JoinDragDrop(UIDragDropManager& manager, const char* key, const Ref<UIDroppableAreaController>& a,
+                  const Ref<UIDroppableAreaController>& b) {
+  Ref<UIDragDropController> controller = manager.GetController(key);
   if (!controller) {
-    controller = manager->gameObject().AddComponent<UIDragDropController>();
+    controller = manager.gameObject().AddComponent<UIDragDropController>();
     controller->Key = key;
-    manager->Controllers.push_back(controller);
+    manager.Controllers.push_back(controller);
   }
   controller->DroppableAreas.push_back(a);
   controller->DroppableAreas.push_back(b);
@@ -119,8 +123,8 @@ StateObjects MergeState(engine::Transform& parent, const std::string& key) {
 // Every state of the screen with its own objects: the start buttons pay in `currency`, the claim button opens the
 // result panel.
 template<class TScreen>
-Ref<TScreen> BuildMergeScreen(engine::Transform& parent, const std::string& name, const char* key,
-                              std::string_view cardTemplate, const std::string& currency, bool fuse) {
+Ref<TScreen> BuildMergeScreen(engine::Transform& parent, UIDragDropManager& manager, const std::string& name,
+                              const char* key, std::string_view cardTemplate, const std::string& currency, bool fuse) {
   Ref<GameObject> root = MergeChild(parent, name, Vector2{}, Vector2{});
   Ref<engine::RectTransform> rt = root->GetComponent<engine::RectTransform>();
   rt->SetAnchorMin(Vector2{0.0f, 0.0f});
@@ -129,7 +133,7 @@ Ref<TScreen> BuildMergeScreen(engine::Transform& parent, const std::string& name
   root->SetActive(false);
   Ref<UIDroppableAreaController> slot1 = Slot(root->transform(), "Slot1", key, 450.0f);
   Ref<UIDroppableAreaController> slot2 = Slot(root->transform(), "Slot2", key, 750.0f);
-  JoinDragDrop(key, slot1, slot2);
+  JoinDragDrop(manager, key, slot1, slot2);
   Ref<TScreen> screen = root->AddComponent<TScreen>();
   screen->slot1 = slot1;
   screen->slot2 = slot2;
@@ -166,22 +170,32 @@ Ref<TScreen> BuildMergeScreen(engine::Transform& parent, const std::string& name
   return screen;
 }
 
-}  // namespace
-
-engine::Ref<WeaponsUpgradeFuseController> BuildWeaponsMergeScreen(engine::Transform& parent) {
-  return BuildMergeScreen<WeaponsUpgradeFuseController>(parent, "WeaponsMergeScreen", kWeaponMergeKey, kWeaponCard,
-                                                        "CN", true);
+Ref<WeaponsUpgradeFuseController> WeaponsMerge(engine::Transform& parent, UIDragDropManager& manager) {
+  return BuildMergeScreen<WeaponsUpgradeFuseController>(parent, manager, "WeaponsMergeScreen", kWeaponMergeKey,
+                                                        kWeaponCard, "CN", true);
 }
 
-engine::Ref<UtilitiesUpgradeController> BuildUtilitiesMergeScreen(engine::Transform& parent) {
-  return BuildMergeScreen<UtilitiesUpgradeController>(parent, "UtilitiesMergeScreen", kUtilityMergeKey,
+Ref<UtilitiesUpgradeController> UtilitiesMerge(engine::Transform& parent, UIDragDropManager& manager) {
+  return BuildMergeScreen<UtilitiesUpgradeController>(parent, manager, "UtilitiesMergeScreen", kUtilityMergeKey,
                                                       kUtilityCard, "GM", false);
 }
 
+}  // namespace
+
+engine::Ref<WeaponsUpgradeFuseController> BuildWeaponsMergeScreen(engine::Transform& parent) {
+  return WeaponsMerge(parent, *DragDropManager());
+}
+
+engine::Ref<UtilitiesUpgradeController> BuildUtilitiesMergeScreen(engine::Transform& parent) {
+  return UtilitiesMerge(parent, *DragDropManager());
+}
+
+// One manager for both: while a scene is being built its objects wake later, so it is held rather than looked up.
 void BuildMergeScreens() {
   Ref<engine::Canvas> canvas = engine::Canvas::Create("MergeCanvas");
-  BuildWeaponsMergeScreen(canvas->transform());
-  BuildUtilitiesMergeScreen(canvas->transform());
+  Ref<UIDragDropManager> manager = DragDropManager();
+  WeaponsMerge(canvas->transform(), *manager);
+  UtilitiesMerge(canvas->transform(), *manager);
 }
 
 }  // namespace content::menus

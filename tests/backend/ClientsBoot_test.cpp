@@ -68,9 +68,10 @@ TEST_F(ClientsBootTest, AfterTheSignInTheLoadsRunInOrderBehindTheLoadingBarAndFi
   ASSERT_TRUE(inMenu());
   ASSERT_EQ(completions, 1);
 
-  const Names loads{
-      "Authenticate",     "GetTitleData",      "GetTitleNews", "GetAccountInfo", "RefreshCharacterWeaponsCatalog",
-      "RefreshInventory", "GetPlayerStatistic"};
+  // Last, the menu's loot-box manager asks once for the free box the new account lacks.
+  const Names loads{"Authenticate",       "GetTitleData",     "GetTitleNews",
+                    "GetAccountInfo",     "RefreshCharacterWeaponsCatalog", "RefreshInventory",
+                    "GetPlayerStatistic", "ExecureCLoudScript GrantFreeLootBox"};
   EXPECT_EQ(dispatched, loads);
   EXPECT_EQ(sentWhenComplete, loads) << "the bar waited for every load";
   // Each load had its entry on the bar, in the order they were queued.

@@ -123,9 +123,11 @@ TEST_F(SignInBootTest, TheStartUpSignsInWithTheCustomIdAndTheLoadsLeaveBehindThe
 
     // The sign-in first, then the loads by priority, each after the one before it ended. Within a priority they
     // leave in the order they were queued: these three subscribed before the core scene's managers.
+    // Last, the menu's loot-box manager asks once for the free box the new account lacks.
     EXPECT_EQ(run.dispatched, (Names{"Authenticate", "GetTitleData", "GetTitleData", "GetTitleNews", "GetAccountInfo",
                                      "RefreshCharacterWeaponsCatalog", "GetAccountInfo",
-                                     "RefreshCharacterWeaponsCatalog", "RefreshInventory", "GetPlayerStatistic"}));
+                                     "RefreshCharacterWeaponsCatalog", "RefreshInventory", "GetPlayerStatistic",
+                                     "ExecureCLoudScript GrantFreeLootBox"}));
     ASSERT_EQ(run.endedAt.size(), 3u);
     EXPECT_LT(run.endedAt["GetTitleData"], run.endedAt["GetAccountInfo"]);
     EXPECT_LT(run.endedAt["GetAccountInfo"], run.endedAt["RefreshCharacterWeaponsCatalog"]);
