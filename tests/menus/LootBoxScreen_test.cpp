@@ -205,5 +205,35 @@ TEST_F(LootBoxScreenTest, AStoreButtonShowsItsBoxOddsAndPriceAndItsPurchaseFills
   EXPECT_FALSE(details->TogeleableObject[0]->activeSelf()) << "hidden with the screen";
 }
 
+
+TEST_F(LootBoxScreenTest, ASecondRevealWaitsAQuarterSecondAfterTheFirstIsDismissed) {
+  Boot();
+  Buy(kStarter, 30, "GM");
+  Buy("tarnvale.bundle.converter.1", 10, "GM");
+  ASSERT_TRUE(screen.reveal->IsShowing());
+  EXPECT_EQ(screen.reveal->m_Queue->size(), 1u);
+  TapReveal();
+  TapReveal();
+  EXPECT_FALSE(screen.reveal->IsShowing());
+  rig.Run(0.2f);
+  EXPECT_FALSE(screen.reveal->IsShowing());
+  rig.Run(0.1f);
+  EXPECT_TRUE(screen.reveal->IsShowing());
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"+1000"})) << "the second bundle's cash";
+  EXPECT_TRUE(screen.reveal->m_Queue->empty());
+}
+
+// A refused grant brings a reload and a new notice; the manager stops asking after a few refusals in a row.
+TEST_F(LootBoxScreenTest, AFreeBoxGrantThatKeepsFailingIsNotAskedForWithoutEnd) {
+  rig.FailNext("ExecuteEntityCloudScript", "ServiceUnavailable", 100);
+  Boot();
+  for (int i = 0; i < 5; ++i) {
+    rig.data->GetInventoryData();
+    rig.Run(0.5f);
+  }
+  EXPECT_EQ(FreeBoxRequests(), LootBoxClaimManager::kMaxFreeBoxAttempts);
+  EXPECT_FALSE(screen.slots->m_FreeEntry->HasData());
+}
+
 }  // namespace
 }  // namespace menus_test
