@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
+#include "engine/nav/NavMeshSurface.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/render/Camera.h"
@@ -47,6 +48,12 @@ void BuildArenaScene(engine::Scene) {
   Box("Wall_South", "Wall", {0.0f, kWallHeight * 0.5f, -wallCentre}, {span, kWallHeight, kWallThickness}, root);
   Box("Wall_East", "Wall", {wallCentre, kWallHeight * 0.5f, 0.0f}, {kWallThickness, kWallHeight, span}, root);
   Box("Wall_West", "Wall", {-wallCentre, kWallHeight * 0.5f, 0.0f}, {kWallThickness, kWallHeight, span}, root);
+  // A short wall in the east, off every line between the two sides' spawn points: cover to move round.
+  Box("Wall_Inner", "Wall", {kInnerWallX, kWallHeight * 0.5f, 0.0f},
+      {kWallThickness, kWallHeight, kInnerWallLength}, root);
+  engine::Ref<engine::NavMeshSurface> navigation =
+      engine::GameObject::Create("Navigation")->AddComponent<engine::NavMeshSurface>();
+  navigation->settings.layerMask = engine::LayerMask::GetMask("Ground", "Wall");
 
   // Side 1 starts in the south-west facing north, side 2 in the north-east facing south.
   engine::Ref<engine::GameObject> spawns = engine::GameObject::Create(std::string(kSpawnRoot));

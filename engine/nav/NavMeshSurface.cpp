@@ -17,6 +17,10 @@ void NavMeshSurface::Awake() {
   });
 }
 
+void NavMeshSurface::Start() {
+  if (!built_->lock()) BuildNavMesh();
+}
+
 void NavMeshSurface::OnDestroy() {
   const std::shared_ptr<nav_detail::NavMeshData> mine = built_->lock();
   if (mine && mine == NavMesh::Current()) NavMesh::Clear();

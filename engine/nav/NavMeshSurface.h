@@ -9,7 +9,8 @@
 namespace engine {
 
 // A level's navigation mesh: built from the level's colliders when the surface's scene has loaded (all its
-// objects are there then), or on BuildNavMesh. Destroying the surface drops the mesh it built.
+// objects are there then), else before the surface's first frame (a level assembled outside a scene load), or on
+// BuildNavMesh. Destroying the surface drops the mesh it built.
 class NavMeshSurface : public Behaviour {
   ENGINE_TYPE(NavMeshSurface, "Engine.NavMeshSurface", Behaviour)
 
@@ -22,6 +23,7 @@ class NavMeshSurface : public Behaviour {
   bool BuildNavMesh();
 
   void Awake() override;
+  void Start() override;
   void OnDestroy() override;
 
  private:

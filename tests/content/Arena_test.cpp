@@ -26,6 +26,8 @@
 #include "engine/core/testing/LogCapture.h"
 #include "engine/input/PlayerInput.h"
 #include "engine/motor/KinematicCharacterMotor.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
@@ -62,6 +64,34 @@ TEST_F(ArenaTest, TheArenaHasItsFloorWallsSpawnsCameraAndHub) {
   for (const Vector3& direction : {Vector3::forward(), Vector3::back(), Vector3::left(), Vector3::right()}) {
     EXPECT_TRUE(engine::Physics::Raycast(Vector3(0, 1, 0), direction, content::arena::kHalfSize, wall));
   }
+}
+
+TEST_F(ArenaTest, APointBehindTheInnerWallIsReachedAlongTheMesh) {
+  Seconds(kStep);  // the navigation mesh is built before the level's first frame
+  ASSERT_TRUE(engine::NavMesh::HasMesh());
+  const float wallX = content::arena::kInnerWallX;
+  const Vector3 from(wallX - 4.0f, 0.0f, 0.0f);
+  const Vector3 behind(wallX + 1.75f, 0.0f, 0.0f);
+  std::vector<Vector3> corners;
+  ASSERT_TRUE(engine::NavMesh::CalculatePath(from, behind, corners));
+  EXPECT_GE(corners.size(), 3u);  // round one of the wall's ends
+
+  engine::Ref<engine::GameObject> steering = engine::GameObject::Create("Steering");
+  steering->transform().SetPosition(from);
+  engine::Ref<engine::NavMeshAgent> agent = steering->AddComponent<engine::NavMeshAgent>();
+  agent->speed = 6.0f;
+  agent->acceleration = 40.0f;
+  agent->angularSpeed = 720.0f;
+  ASSERT_TRUE(agent->SetDestination(behind));
+  for (int frame = 0; frame < 200; ++frame) {
+    Seconds(kStep);
+    const Vector3 p = steering->transform().position();
+    const bool inWall = std::abs(p.x - wallX) < content::arena::kWallThickness * 0.5f + 0.4f &&
+                        std::abs(p.z) < content::arena::kInnerWallLength * 0.5f + 0.4f;
+    ASSERT_FALSE(inWall) << "frame " << frame << " at (" << p.x << ", " << p.z << ")";
+  }
+  const Vector3 end = steering->transform().position();
+  EXPECT_LT(Vector3::Distance(Vector3(end.x, 0.0f, end.z), behind), 0.1f);
 }
 
 TEST_F(ArenaTest, TheCharacterTemplateCarriesItsOrderedComponentsMotorAndChildren) {
