@@ -41,7 +41,7 @@ TEST_F(AIInputControllerTest, TheFreezeTogglesStopMovingOrShootingButNotTheOther
     bool freezeShooting;
     std::vector<std::string> fed;
   };
-  // The placeholder brain stands and looks nowhere: it never aims, fires or dashes.
+  // With no one in sight the bot glances about: it never aims, fires or dashes.
   for (const Case& c : {Case{false, false, {"move 0", "look"}}, Case{true, false, {"move 0", "look"}},
                         Case{false, true, {"move 0"}}, Case{true, true, {"move 0"}}}) {
     SCOPED_TRACE(std::to_string(c.freezeMovement) + std::to_string(c.freezeShooting));
