@@ -13,6 +13,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/render/Camera.h"
+#include "modes/areas/GameplayArea.h"
 
 namespace content::arena {
 
@@ -32,6 +33,30 @@ engine::GameObject& Box(const std::string& name, std::string_view layer, const V
   go->AddComponent<engine::BoxCollider>()->SetSize(size);
   go->AddComponent<EnvironmentMaterialObject>()->SetType("concrete");
   return *go;
+}
+
+// Three by three areas over the floor between the walls, triggers the characters report entering.
+void AddGameplayAreas(engine::Transform& parent) {
+  engine::Ref<engine::GameObject> holder = engine::GameObject::Create("GameplayAreas");
+  holder->transform().SetParent(parent, false);
+  engine::Ref<AreasContainer> container = holder->AddComponent<AreasContainer>();
+  const float inner = (kHalfSize - kWallThickness) * 2.0f;
+  const float cell = inner / static_cast<float>(kAreaColumns);
+  for (int row = 0; row < kAreaColumns; ++row) {
+    for (int column = 0; column < kAreaColumns; ++column) {
+      engine::Ref<engine::GameObject> go =
+          engine::GameObject::Create("Area_" + std::to_string(row) + "_" + std::to_string(column));
+      go->transform().SetParent(holder->transform(), false);
+      go->transform().SetLocalPosition(Vector3(-inner * 0.5f + cell * (static_cast<float>(column) + 0.5f),
+                                               kWallHeight * 0.5f,
+                                               -inner * 0.5f + cell * (static_cast<float>(row) + 0.5f)));
+      go->SetLayer(engine::LayerMask::NameToLayer("Trigger"));
+      engine::Ref<engine::BoxCollider> box = go->AddComponent<engine::BoxCollider>();
+      box->SetSize({cell, kWallHeight, cell});
+      box->SetIsTrigger(true);
+      container->Areas.push_back(go->AddComponent<GameplayArea>());
+    }
+  }
 }
 
 std::string SpawnName(int team, int index) { return "Team" + std::to_string(team) + "_" + std::to_string(index); }
@@ -54,6 +79,7 @@ void BuildArenaScene(engine::Scene) {
   engine::Ref<engine::NavMeshSurface> navigation =
       engine::GameObject::Create("Navigation")->AddComponent<engine::NavMeshSurface>();
   navigation->settings.layerMask = engine::LayerMask::GetMask("Ground", "Wall");
+  AddGameplayAreas(root);
 
   // Side 1 starts in the south-west facing north, side 2 in the north-east facing south.
   engine::Ref<engine::GameObject> spawns = engine::GameObject::Create(std::string(kSpawnRoot));

@@ -18,10 +18,13 @@ inline constexpr float kWallThickness = 1.0f;
 // The inner wall runs north-south through (kInnerWallX, 0), kInnerWallLength long.
 inline constexpr float kInnerWallX = 11.0f;
 inline constexpr float kInnerWallLength = 6.0f;
+// The floor between the walls is cut into kAreaColumns x kAreaColumns gameplay areas, row by row from the south-west.
+inline constexpr int kAreaColumns = 3;
 
 // A walled square fight floor: the floor on "Ground", four walls and a short inner one on "Wall", the navigation
-// mesh built from them when the scene loads, two spawn poses per side under "SpawnPoints", the online spawning
-// under "PhotonInstantiateManager" (eight points, four per side, with the bots' strategy), a follow camera, and the hub object "MatchManager", built inactive: the mode (or a test) adds its
+// mesh built from them when the scene loads, its gameplay areas (triggers on "Trigger"), two spawn poses per side
+// under "SpawnPoints", the online spawning under "PhotonInstantiateManager" (eight points, four per side, with the
+// bots' strategy), a follow camera, and the hub object "MatchManager", built inactive: the mode (or a test) adds its
 // controller to the hub's list and activates it.
 void BuildArenaScene(engine::Scene scene);
 

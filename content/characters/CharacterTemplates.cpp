@@ -30,6 +30,7 @@
 #include "engine/physics/LayerMask.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "modes/areas/GameplayArea.h"
 
 namespace {
 
@@ -51,6 +52,8 @@ void content::characters::BuildCharacter(engine::GameObject& root, const Charact
   capsule->SetHeight(kCapsuleHeight);
   capsule->SetCenter({0.0f, kCapsuleHeight * 0.5f, 0.0f});
   engine::Ref<engine::KinematicCharacterMotor> motor = root.AddComponent<engine::KinematicCharacterMotor>();
+  // Reports the map area the capsule entered last.
+  root.AddComponent<AreaTriggerSender>();
   // Hits look for the health on the struck collider's object: the capsule's.
   engine::Ref<HealthControllerFramework> health =
       kind.addHealth ? kind.addHealth(root) : root.AddComponent<HealthControllerFramework>();
