@@ -49,6 +49,8 @@ TEST_P(OfflineArenaMatchTest, TheLocalCharacterWipesOutTheOtherSideTwiceAndTheMa
   EXPECT_EQ(mode->EnemyTeamPoints, 0);
   EXPECT_EQ(mode->Round, 2);
   EXPECT_EQ(mode->CurrentMatchResults(), MatchResultArgs(Results::MyTeam, Results::MyTeam));
+  // The last kill's score message may still be on its way when the results state arrives.
+  StepSeconds(2.0f);
   EXPECT_GE(mode->MyPlayer()->PlayerSharedData()->Score(), 10);
   for (const Profile& p : Team(2)) EXPECT_EQ(p->Score(), 0) << p->Name();
 }
