@@ -30,6 +30,7 @@
 #include "engine/physics/LayerMask.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "modes/ReloadAllPlayerWeaponsOnPreMatchStart.h"
 #include "modes/areas/GameplayArea.h"
 
 namespace {
@@ -54,6 +55,7 @@ void content::characters::BuildCharacter(engine::GameObject& root, const Charact
   engine::Ref<engine::KinematicCharacterMotor> motor = root.AddComponent<engine::KinematicCharacterMotor>();
   // Reports the map area the capsule entered last.
   root.AddComponent<AreaTriggerSender>();
+  root.AddComponent<ReloadAllPlayerWeaponsOnPreMatchStart>();
   // Hits look for the health on the struck collider's object: the capsule's.
   engine::Ref<HealthControllerFramework> health =
       kind.addHealth ? kind.addHealth(root) : root.AddComponent<HealthControllerFramework>();

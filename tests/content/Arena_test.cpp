@@ -143,7 +143,8 @@ TEST_F(ArenaTest, AFedCharacterWalksSlidesAlongAWallDashesAndIsParkedOutsideTheR
   hub->SetState(MatchState::RoundRunning);
   EXPECT_EQ(StateIndex(player), 1);
 
-  // Walk north.
+  // Walk north: the round start cleared the movement input, so it is given again.
+  feeder->FEED_MoveVector(Vector3::forward());
   Seconds(1.0f);
   EXPECT_EQ(StateIndex(player), 2);
   const Vector3 walked = Position(player) - spawn;
