@@ -58,6 +58,9 @@ namespace {
 
 Vector3 Flat(const Vector3& v) { return {v.x, 0.0f, v.z}; }
 
+// How far an object moved by others may end from where the agent could follow it along the mesh.
+constexpr float kLostDistance = 0.5f;
+
 }  // namespace
 
 NavMeshAgent::NavMeshAgent() : state_(std::make_unique<nav_detail::AgentState>()) {}
@@ -177,7 +180,14 @@ void NavMeshAgent::Step(float dt) {
   if (!(dt > 0.0f)) return;
   if (!isOnNavMesh() && !Warp(transform().position())) return;
   const Vector3 objectAt = transform().position();
-  if (Vector3::Distance(objectAt, s.written) > 1.0e-4f) s.MoveTo(objectAt);
+  if (Vector3::Distance(objectAt, s.written) > 1.0e-4f) {
+    s.MoveTo(objectAt);
+    // Put where the mesh does not lead: the object stays there, the agent where it got to, until a warp.
+    if (Flat(objectAt - s.position).magnitude() > kLostDistance) {
+      s.velocity = Vector3::zero();
+      return;
+    }
+  }
 
   Vector3 desired = Vector3::zero();
   Vector3 corners[nav_detail::AgentState::kMaxCorners];

@@ -16,8 +16,9 @@ struct AgentState;
 // the shortest path, brakes so as to stop within the stopping distance of the end, and turns the object's
 // forward toward where it goes at the angular speed (degrees a second). Its own position (`nextPosition`) stays
 // on the mesh; the object is put there each step. When something else moves the object, the agent follows it
-// along the mesh surface from where it was (a wall stops it). Enabling the agent places it anew where the object
-// stands, without a path. Agents do not avoid each other.
+// along the mesh surface from where it was; when a wall or the mesh's edge stops it short, it stays there and
+// leaves the object alone until it is warped. Enabling the agent places it anew where the object stands, without a
+// path. Agents do not avoid each other.
 class NavMeshAgent : public Behaviour {
   ENGINE_TYPE(NavMeshAgent, "Engine.NavMeshAgent", Behaviour)
 

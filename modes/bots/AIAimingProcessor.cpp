@@ -15,9 +15,8 @@
 using HalvernTools::SequenceBuilder;
 
 AIAimingProcessor::~AIAimingProcessor() {
-  // A processor dropped without being stopped leaves no listener or tween behind.
+  // A processor dropped without being stopped leaves no listener behind; its tween and delays hold it weakly.
   if (m_Sight) m_Sight->RemoveListener(this);
-  KillLook();
 }
 
 engine::Ref<PlayerController> AIAimingProcessor::Bot() const {

@@ -1,5 +1,5 @@
 // The arena as the online map: its eight spawn poses and bot strategy, the network character templates, and a bot
-// that stands still until it gets a brain.
+// that walks off under its own brain.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -106,14 +106,15 @@ TEST_F(OnlineArena, PointsWrapAroundAndNoPointOrNoTeamSpawnsNothingWithoutFailin
   EXPECT_TRUE(engine::FindObjectsOfType<NetworkView>().empty());
 }
 
-TEST_F(OnlineArena, ABotStandsStillAndItsProcessorsStopAndStartAnew) {
+TEST_F(OnlineArena, ABotWalksOffAndItsProcessorsStopAndStartAnew) {
   engine::Ref<engine::GameObject> character = engine::Instantiate(
       engine::Templates::Get(CharacterTemplates::NetworkBot), Vector3(0.0f, 0.0f, -10.0f),
       engine::Quaternion::identity());
   engine::Ref<AIInputController> bot = character->GetComponent<AIInputController>();
   StartRound();
   Seconds(1.0f);
-  EXPECT_LT(Vector3::Distance(character->transform().position(), Vector3(0.0f, 0.0f, -10.0f)), 0.05f);
+  EXPECT_GT(Vector3::Distance(character->transform().position(), Vector3(0.0f, 0.0f, -10.0f)), 1.0f)
+      << "on its way to an area of the arena";
   ASSERT_EQ(bot->Processors().size(), 2u);
   for (const auto& p : bot->Processors()) EXPECT_TRUE(p->IsActive());
   EXPECT_TRUE(bot->Player->PlayerSharedData()->IsControllable());

@@ -19,7 +19,7 @@
 #include "modes/bots/AIAimingProcessor.h"
 #include "modes/bots/AIInputController.h"
 #include "modes/bots/PlayerNearbyTargetsList.h"
-#include "tests/content/ArenaMatchFixture.h"
+#include "tests/modes/BotArenaFixture.h"
 #include "toolkit/debug/DebugManager.h"
 
 namespace modes_test {
@@ -37,45 +37,7 @@ struct HeardTargets : IPlayersNearbyListener {
   }
 };
 
-// Side 1 is the local side: its bots look for characters on "Enemy", where side 2 stands. Every character is
-// registered with the hub, as the match modes register them.
-class BotSightTest : public content_test::ArenaMatchFixture {
- protected:
-  BotSightTest() { hub->SetMyTeamToken(TeamToken(1)); }
-
-  engine::Ref<AIInputController> Bot(const std::string& name, const Vector3& at, int team = 1) {
-    engine::Ref<engine::GameObject> go =
-        engine::Instantiate(engine::Templates::Get(CharacterTemplates::NetworkBot), at, engine::Quaternion::identity());
-    go->SetName(name);
-    Place(*go, team);
-    return go->GetComponent<AIInputController>();
-  }
-  engine::Ref<PlayerController> Enemy(const std::string& name, const Vector3& at, int team = 2) {
-    engine::Ref<PlayerController> p = Spawn(team, at, Vector3::forward());
-    p->gameObject().SetName(name);
-    Place(p->gameObject(), team);
-    return p;
-  }
-  void Place(engine::GameObject& go, int team) {
-    engine::Ref<GameSharedSettings> shared = GameSharedSettings::Instance();
-    const int mask = team == 1 ? shared->AllyLayer : shared->EnemyLayer;
-    go.SetLayer(std::countr_zero(static_cast<std::uint32_t>(mask)));
-    engine::Ref<PlayerController> p = go.GetComponent<PlayerController>();
-    p->PlayerSharedData()->TeamToken(TeamToken(team));
-    hub->AddPlayer(p->PlayerSharedData());
-  }
-  static void Move(const engine::Ref<PlayerController>& p, const Vector3& to) {
-    p->Motor->SetPositionAndRotation(to, p->transform().rotation());
-  }
-  static std::vector<std::string> Names(const std::vector<engine::Ref<PlayerController>>& list) {
-    std::vector<std::string> out;
-    for (const engine::Ref<PlayerController>& p : list) out.push_back(p->gameObject().name());
-    return out;
-  }
-  static std::shared_ptr<AIAimingProcessor> Aiming(const engine::Ref<AIInputController>& bot) {
-    return std::dynamic_pointer_cast<AIAimingProcessor>(bot->Aiming());
-  }
-};
+using BotSightTest = BotArenaFixture;
 
 TEST_F(BotSightTest, TheSightListHoldsEnemiesInRangeAndInViewNearestFirst) {
   engine::Ref<AIInputController> west = Bot("West", {-6, 0, 0});

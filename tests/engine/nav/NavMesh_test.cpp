@@ -173,6 +173,10 @@ TEST_F(NavRoomFixture, AnObjectMovedByOthersIsFollowedAlongTheSurface) {
   Step();
   EXPECT_LT(agent->nextPosition().z, -0.5f);
   EXPECT_GT(Vector3::Distance(agent->nextPosition(), Vector3(-5, 0, 5)), 1.0f);
+  Step(5);
+  EXPECT_EQ(agent->transform().position(), Vector3(-5, 0, 5)) << "left where it was put";
+  EXPECT_TRUE(agent->Warp(agent->transform().position()));
+  EXPECT_NEAR(agent->nextPosition().z, 5.0f, 0.01f);
 }
 
 TEST_F(NavRoomFixture, ReEnablingWarpsToTheObjectWithoutAPath) {
