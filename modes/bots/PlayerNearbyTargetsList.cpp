@@ -16,12 +16,12 @@
 
 namespace {
 
-bool IsDead(PlayerController& player) {
+bool SightTargetIsDead(PlayerController& player) {
   std::shared_ptr<PlayerTeamProfile> profile = player.PlayerSharedData();
   return profile && profile->HealthState == HealthState::Dead;
 }
 
-TeamToken TeamOf(PlayerController& player) {
+TeamToken SightTeamOf(PlayerController& player) {
   std::shared_ptr<PlayerTeamProfile> profile = player.PlayerSharedData();
   return profile ? profile->TeamToken() : TeamToken();
 }
@@ -71,7 +71,7 @@ void PlayerNearbyTargetsList::ChooseDetectionLayers() {
   engine::Ref<MatchManager> hub = MatchManager::Instance();
   engine::Ref<PlayerController> me = Player();
   if (!hub || !me) return;
-  const bool localSide = TeamOf(*me) == hub->MyTeamToken;
+  const bool localSide = SightTeamOf(*me) == hub->MyTeamToken;
   m_TargetDetectionLayers = engine::LayerMask(engine::LayerMask::GetMask("Wall", localSide ? "Enemy" : "Player"));
 }
 
@@ -86,7 +86,7 @@ void PlayerNearbyTargetsList::Scan() {
   engine::Ref<PlayerController> me = Player();
   engine::Ref<MatchManager> hub = MatchManager::Instance();
   if (!me || !hub) return;
-  const TeamToken myTeam = TeamOf(*me);
+  const TeamToken myTeam = SightTeamOf(*me);
   const engine::Vector3 from = me->transform().position();
   for (const std::shared_ptr<PlayerTeamProfile>& profile : *hub->Players) {
     if (!profile || profile->TeamToken() == myTeam || profile->HealthState != HealthState::Alive ||
@@ -103,7 +103,7 @@ void PlayerNearbyTargetsList::Scan() {
     }
     // The one the ray meets counts, which may be another enemy in front of the candidate.
     engine::Ref<PlayerController> seen = hit.collider ? hit.collider->GetComponentInParent<PlayerController>() : nullptr;
-    if (seen && TeamOf(*seen) != myTeam && !IsDead(*seen)) targets.push_back(seen);
+    if (seen && SightTeamOf(*seen) != myTeam && !SightTargetIsDead(*seen)) targets.push_back(seen);
   }
   std::stable_sort(targets.begin(), targets.end(),
                    [&from](const engine::Ref<PlayerController>& a, const engine::Ref<PlayerController>& b) {
@@ -120,7 +120,7 @@ void PlayerNearbyTargetsList::UpdateLock() {
   std::vector<engine::Ref<PlayerController>>& targets = *Targets;
   // The list is four frames old between scans: one who died or went since is no target, or a dead enemy would be
   // locked and dropped again every frame until the next scan.
-  std::erase_if(targets, [](const engine::Ref<PlayerController>& t) { return !t || IsDead(*t); });
+  std::erase_if(targets, [](const engine::Ref<PlayerController>& t) { return !t || SightTargetIsDead(*t); });
   if (!targets.empty()) {
     engine::Ref<PlayerController> nearest = targets.front();
     const bool due = !*Target || (engine::Vector3::Distance(at, (*Target)->transform().position()) >
@@ -135,7 +135,7 @@ void PlayerNearbyTargetsList::UpdateLock() {
   }
   if (Target->IsNull()) return;
   engine::Ref<PlayerController> target = *Target;
-  const bool gone = !target || IsDead(*target);
+  const bool gone = !target || SightTargetIsDead(*target);
   if (gone || (targets.empty() && now - *m_LastTargetLockTime > kLockInterval)) {
     Target = engine::Ref<PlayerController>();
     const std::vector<IPlayersNearbyListener*> listeners = *m_ChangeListeners;
