@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <vector>
@@ -16,6 +17,8 @@
 #include "engine/core/Instantiate.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Templates.h"
+#include "modes/bots/AIInputController.h"
+#include "modes/bots/AIProfile.h"
 #include "tests/combat/match/TestMatchController.h"
 #include "tests/content/OfflineNetwork.h"
 #include "tests/support/CurrentContext.h"
@@ -75,6 +78,8 @@ class BotMatch {
 
   void SpawnBots() {
     engine::Ref<GameSharedSettings> shared = GameSharedSettings::Instance();
+    engine::Ref<AIProfileDefaultScriptable> profiles = AIProfileDefaultScriptable::Instance();
+    const int kProfiles = profiles ? std::max<int>(1, static_cast<int>(profiles->ProfilesContainer.Profiles.size())) : 1;
     for (int team = 1; team <= 2; ++team) {
       const float side = team == 1 ? -1.0f : 1.0f;
       const int mask = team == 1 ? shared->AllyLayer : shared->EnemyLayer;
@@ -88,6 +93,8 @@ class BotMatch {
         bot->PlayerSharedData()->TeamToken(TeamToken(team));
         bot->PlayerSharedData()->IsBot(true);
         hub_->AddPlayer(bot->PlayerSharedData());
+        // The online controller hands every bot its profile; the network bot's loadout comes only from it.
+        if (profiles) go->GetComponent<AIInputController>()->SetAIProfile(profiles->GetProfile(i % kProfiles));
         bots_.push_back(bot);
       }
     }
