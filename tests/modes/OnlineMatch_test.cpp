@@ -18,9 +18,11 @@
 #include "engine/core/FindObjects.h"
 #include "modes/NetworkHealthHandlerFramwork.h"
 #include "modes/online/DM_2PhotonTeamsMultiplayer.h"
+#include "modes/bots/AIInputController.h"
 #include "modes/online/TDM_2PhotonTeamsMultiplayer.h"
 #include "services/realtime/NetworkView.h"
 #include "tests/modes/BotRoomRig.h"
+#include "toolkit/debug/DebugManager.h"
 
 namespace modes_test {
 namespace {
@@ -68,6 +70,17 @@ class OnlineMatch : public BotRoomRig {
         engine::Ref<MatchManager> hub = engine::FindObjectOfType<MatchManager>(true);
         hub->gameObject().SetActive(true);
         Controller(id)->OnResultsFetched->Subscribe([log](MatchResultArgs r) { log->results.push_back(r); });
+      });
+    }
+  }
+
+  // The bots stand and hold their fire on both clients, so that only the test's own kills count. Each bot's start
+  // resets the toggles, so this comes once the characters are in.
+  void HoldBots() {
+    for (int id : {a, b}) {
+      In(id, [] {
+        io::Quorbit::DebugManager::DebugManager::SetDebug(AIInputController::kFreezeMovement, true);
+        io::Quorbit::DebugManager::DebugManager::SetDebug(AIInputController::kFreezeShooting, true);
       });
     }
   }
@@ -161,6 +174,7 @@ class OnlineMatch : public BotRoomRig {
 TEST_F(OnlineMatch, TheRoundDeathmatchRunsFromTheCountdownToTheResultsOnBothClients) {
   StartMatch(ModesData::ModeType::Rounds, 2);
   ASSERT_TRUE(rig.RunUntil([&] { return BothIn(MatchState::RoundRunning); }, 20.0));
+  HoldBots();
   // Eight characters, four a side, on both clients; a's side is team 1, b's team 2.
   EXPECT_EQ(Team(a, 1).size(), 4u);
   EXPECT_EQ(Team(a, 2).size(), 4u);
@@ -269,6 +283,7 @@ TEST_F(OnlineMatch, WhenASidesLastStandingPlayerLeavesTheRoundEndsAtOnceForTheOt
 TEST_F(OnlineMatch, WithOnePlayerLeftASideTheRoundIsShortenedOnceOnEveryClient) {
   StartMatch(ModesData::ModeType::Rounds, 3);
   ASSERT_TRUE(rig.RunUntil([&] { return BothIn(MatchState::RoundRunning); }, 20.0));
+  HoldBots();  // the two left standing must not settle the round themselves
   rig.Run(2.5);
   const std::vector<int> team1 = Team(a, 1);
   const std::vector<int> team2 = Team(a, 2);
@@ -291,6 +306,7 @@ TEST_F(OnlineMatch, WithOnePlayerLeftASideTheRoundIsShortenedOnceOnEveryClient) 
 TEST_F(OnlineMatch, TheTeamDeathmatchScoresEveryKillForTheKillersSideAndEndsAtTheScoreToWin) {
   StartMatch(ModesData::ModeType::Kills, 3);
   ASSERT_TRUE(rig.RunUntil([&] { return BothIn(MatchState::RoundRunning); }, 20.0));
+  HoldBots();
   rig.Run(2.5);
   const std::vector<int> team1 = Team(a, 1);
   const std::vector<int> team2 = Team(a, 2);
@@ -325,6 +341,7 @@ TEST_F(OnlineMatch, ATeamDeathmatchLevelAfterItsDrawRoundIsADrawnMatchOnBothClie
     });
   }
   ASSERT_TRUE(rig.RunUntil([&] { return BothIn(MatchState::RoundRunning); }, 20.0));
+  HoldBots();
   ASSERT_TRUE(rig.RunUntil([&] { return BothIn(MatchState::RoundDraw); }, 10.0)) << "level at the timer";
   ASSERT_TRUE(rig.RunUntil([&] { return BothIn(MatchState::Results); }, 15.0));
   EXPECT_EQ(Log(a).states, Log(b).states);
