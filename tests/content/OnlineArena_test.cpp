@@ -20,6 +20,7 @@
 #include "modes/PlayerPhotonNetworkController.h"
 #include "modes/bots/AIBotsPhotonViewManager.h"
 #include "modes/bots/AIInputController.h"
+#include "modes/bots/AIProfile.h"
 #include "modes/online/InstantiationHandlers.h"
 #include "modes/online/PhotonInstantiateManager.h"
 #include "services/realtime/NetworkView.h"
@@ -111,6 +112,10 @@ TEST_F(OnlineArena, ABotWalksOffAndItsProcessorsStopAndStartAnew) {
       engine::Templates::Get(CharacterTemplates::NetworkBot), Vector3(0.0f, 0.0f, -10.0f),
       engine::Quaternion::identity());
   engine::Ref<AIInputController> bot = character->GetComponent<AIInputController>();
+  // Its weapons come from its profile, as the online controller hands it one; an unarmed character does not walk.
+  if (engine::Ref<AIProfileDefaultScriptable> profiles = AIProfileDefaultScriptable::Instance()) {
+    bot->SetAIProfile(profiles->GetProfile(0));
+  }
   StartRound();
   Seconds(1.0f);
   EXPECT_GT(Vector3::Distance(character->transform().position(), Vector3(0.0f, 0.0f, -10.0f)), 1.0f)

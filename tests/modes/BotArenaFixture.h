@@ -18,6 +18,7 @@
 #include "modes/bots/AIAimingProcessor.h"
 #include "modes/bots/AIInputController.h"
 #include "modes/bots/AIMovementProcessor.h"
+#include "modes/bots/AIProfile.h"
 #include "tests/content/ArenaMatchFixture.h"
 
 namespace modes_test {
@@ -35,7 +36,15 @@ class BotArenaFixture : public content_test::ArenaMatchFixture {
         engine::Instantiate(engine::Templates::Get(CharacterTemplates::NetworkBot), at, engine::Quaternion::identity());
     go->SetName(name);
     Place(*go, team);
-    return go->GetComponent<AIInputController>();
+    engine::Ref<AIInputController> bot = go->GetComponent<AIInputController>();
+    // A network bot is armed only from its profile: the default tuning keeps, the weapons are a built-in profile's.
+    AIProfile armed = bot->Profile;
+    if (engine::Ref<AIProfileDefaultScriptable> profiles = AIProfileDefaultScriptable::Instance()) {
+      armed.weapon1_ID = profiles->GetProfile(0).weapon1_ID;
+      armed.weapon2_ID = profiles->GetProfile(0).weapon2_ID;
+    }
+    bot->SetAIProfile(armed);
+    return bot;
   }
   engine::Ref<PlayerController> Enemy(const std::string& name, const Vector3& at, int team = 2) {
     engine::Ref<PlayerController> p = Spawn(team, at, Vector3::forward());
