@@ -1,5 +1,6 @@
 // The weapons and utilities screens and their card templates.
 #include "content/menus/InventoryScreens.h"
+#include "content/menus/MenuWidgets.h"
 
 #include <string>
 #include <vector>
@@ -30,15 +31,6 @@ using engine::GameObject;
 using engine::Ref;
 using engine::Vector2;
 
-Ref<GameObject> UiChild(engine::Transform& parent, const std::string& name, Vector2 size, Vector2 position) {
-  Ref<GameObject> go = GameObject::Create(name);
-  go->transform().SetParent(parent, false);
-  Ref<engine::RectTransform> rt = go->AddComponent<engine::RectTransform>();
-  rt->SetSizeDelta(size);
-  rt->SetAnchoredPosition(position);
-  return go;
-}
-
 Ref<engine::Image> CardImage(engine::Transform& parent, const std::string& name, Vector2 size, Vector2 position) {
   Ref<engine::Image> image = UiChild(parent, name, size, position)->AddComponent<engine::Image>();
   image->raycastTarget = false;
@@ -46,11 +38,7 @@ Ref<engine::Image> CardImage(engine::Transform& parent, const std::string& name,
 }
 
 Ref<engine::Text> CardText(engine::Transform& parent, const std::string& name, Vector2 position) {
-  Ref<engine::Text> text = UiChild(parent, name, Vector2{180.0f, 30.0f}, position)->AddComponent<engine::Text>();
-  text->fontSize = 18.0f;
-  text->alignment = engine::TextAlignment::MiddleCenter;
-  text->raycastTarget = false;
-  return text;
+  return UiText(parent, name, Vector2{180.0f, 30.0f}, position, 18.0f);
 }
 
 // The card's root: the one raycast target, so every press on the card lands on the card's own handlers.

@@ -1,5 +1,6 @@
 // The loot-box slots, the claim manager and the reveal panel.
 #include "content/menus/LootBoxScreen.h"
+#include "content/menus/MenuWidgets.h"
 
 #include <string>
 #include <vector>
@@ -25,21 +26,8 @@ using engine::GameObject;
 using engine::Ref;
 using engine::Vector2;
 
-Ref<GameObject> BoxChild(engine::Transform& parent, const std::string& name, Vector2 size, Vector2 position) {
-  Ref<GameObject> go = GameObject::Create(name);
-  go->transform().SetParent(parent, false);
-  Ref<engine::RectTransform> rt = go->AddComponent<engine::RectTransform>();
-  rt->SetSizeDelta(size);
-  rt->SetAnchoredPosition(position);
-  return go;
-}
-
 Ref<engine::Text> BoxText(engine::Transform& parent, const std::string& name, Vector2 position) {
-  Ref<engine::Text> text = BoxChild(parent, name, Vector2{200.0f, 30.0f}, position)->AddComponent<engine::Text>();
-  text->fontSize = 20.0f;
-  text->alignment = engine::TextAlignment::MiddleCenter;
-  text->raycastTarget = false;
-  return text;
+  return UiText(parent, name, Vector2{200.0f, 30.0f}, position, 20.0f);
 }
 
 void Stretch(GameObject& go) {
@@ -52,11 +40,11 @@ void Stretch(GameObject& go) {
 // A slot card: its face is the tap target; the start and timer states show the timer text.
 Ref<UI_LootBoxEntryAttributes> BuildSlot(engine::Transform& parent, const std::string& name, Vector2 position,
                                          bool free) {
-  Ref<GameObject> go = BoxChild(parent, name, Vector2{220.0f, 280.0f}, position);
+  Ref<GameObject> go = UiChild(parent, name, Vector2{220.0f, 280.0f}, position);
   go->AddComponent<engine::Image>()->color = engine::Color(0.2f, 0.2f, 0.25f, 1.0f);
   Ref<UI_LootBoxEntryAttributes> card = go->AddComponent<UI_LootBoxEntryAttributes>();
   card->m_IsFreeLootBox = free;
-  Ref<engine::Image> icon = BoxChild(go->transform(), "Icon", Vector2{160.0f, 160.0f}, Vector2{0.0f, 30.0f})
+  Ref<engine::Image> icon = UiChild(go->transform(), "Icon", Vector2{160.0f, 160.0f}, Vector2{0.0f, 30.0f})
                                 ->AddComponent<engine::Image>();
   icon->raycastTarget = false;
   card->LootBoxIcon = icon;
@@ -66,7 +54,7 @@ Ref<UI_LootBoxEntryAttributes> BuildSlot(engine::Transform& parent, const std::s
                           UI_LootBoxEntryAttributes::State_Waiting}) {
     ShopState s;
     s.Key = key;
-    Ref<GameObject> overlay = BoxChild(go->transform(), std::string("State ") + key, Vector2{220.0f, 60.0f},
+    Ref<GameObject> overlay = UiChild(go->transform(), std::string("State ") + key, Vector2{220.0f, 60.0f},
                                        Vector2{0.0f, -100.0f});
     overlay->SetActive(false);
     const std::string k = key;
@@ -84,29 +72,29 @@ Ref<UI_LootBoxEntryAttributes> BuildSlot(engine::Transform& parent, const std::s
 }
 
 Ref<LootBoxUIClaimPanelController> BuildReveal(engine::Transform& parent) {
-  Ref<GameObject> holder = BoxChild(parent, "LootBoxReveal", Vector2{}, Vector2{});
+  Ref<GameObject> holder = UiChild(parent, "LootBoxReveal", Vector2{}, Vector2{});
   Stretch(*holder);
   Ref<LootBoxUIClaimPanelController> reveal = holder->AddComponent<LootBoxUIClaimPanelController>();
   reveal->ClaimUIAnimator = holder->AddComponent<engine::Animator>();
-  Ref<GameObject> panel = BoxChild(holder->transform(), "ClaimPanel", Vector2{}, Vector2{});
+  Ref<GameObject> panel = UiChild(holder->transform(), "ClaimPanel", Vector2{}, Vector2{});
   Stretch(*panel);
   panel->AddComponent<engine::Image>()->color = engine::Color(0.0f, 0.0f, 0.0f, 0.85f);
   LootBoxUIClaimPanelController* controller = reveal.TryGet();
   panel->AddComponent<engine::Button>()->onClick.Subscribe([controller] { controller->UI_PressClaim(); });
-  Ref<GameObject> lines = BoxChild(panel->transform(), "Rewards", Vector2{600.0f, 400.0f}, Vector2{0.0f, -150.0f});
+  Ref<GameObject> lines = UiChild(panel->transform(), "Rewards", Vector2{600.0f, 400.0f}, Vector2{0.0f, -150.0f});
   lines->AddComponent<engine::VerticalLayoutGroup>()->spacing = 8.0f;
   reveal->m_MiniItemParent = lines->transform();
-  Ref<GameObject> line = BoxChild(holder->transform(), "RewardLine", Vector2{500.0f, 60.0f}, Vector2{});
+  Ref<GameObject> line = UiChild(holder->transform(), "RewardLine", Vector2{500.0f, 60.0f}, Vector2{});
   Ref<MiniItemBase> mini = line->AddComponent<MiniItemBase>();
   mini->Background = line->AddComponent<engine::Image>();
   mini->Background->raycastTarget = false;
-  mini->Icon = BoxChild(line->transform(), "Icon", Vector2{50.0f, 50.0f}, Vector2{-200.0f, 0.0f})
+  mini->Icon = UiChild(line->transform(), "Icon", Vector2{50.0f, 50.0f}, Vector2{-200.0f, 0.0f})
                    ->AddComponent<engine::Image>();
   mini->Icon->raycastTarget = false;
   mini->LabelText = BoxText(line->transform(), "Text", Vector2{50.0f, 0.0f});
   line->SetActive(false);
   reveal->m_MiniItemPrefab = mini;
-  reveal->m_LootBoxesParent = BoxChild(panel->transform(), "Boxes", Vector2{300.0f, 300.0f}, Vector2{0.0f, 150.0f});
+  reveal->m_LootBoxesParent = UiChild(panel->transform(), "Boxes", Vector2{300.0f, 300.0f}, Vector2{0.0f, 150.0f});
   reveal->m_LootBoxesParent->SetActive(false);
   reveal->m_LootboxClaimPanel = panel;
   panel->SetActive(false);
@@ -119,7 +107,7 @@ Ref<UILootBoxsPanelController> BuildStore(engine::Transform& parent, std::vector
                             {"tarnvale.container.rare", "rare II"},
                             {"tarnvale.container.legendary", "legendary III"}};
   for (int i = 0; i < 3; ++i) {
-    Ref<GameObject> go = BoxChild(parent, std::string("Store ") + boxes[i][0], Vector2{160.0f, 80.0f},
+    Ref<GameObject> go = UiChild(parent, std::string("Store ") + boxes[i][0], Vector2{160.0f, 80.0f},
                                   Vector2{-600.0f, 300.0f - 100.0f * static_cast<float>(i)});
     go->AddComponent<engine::Image>()->color = engine::Color(0.3f, 0.3f, 0.4f, 1.0f);
     go->AddComponent<engine::Button>();
@@ -128,22 +116,22 @@ Ref<UILootBoxsPanelController> BuildStore(engine::Transform& parent, std::vector
     button->className = boxes[i][1];
     out.push_back(button);
   }
-  Ref<GameObject> root = BoxChild(parent, "LootBoxDetails", Vector2{360.0f, 500.0f}, Vector2{650.0f, 0.0f});
+  Ref<GameObject> root = UiChild(parent, "LootBoxDetails", Vector2{360.0f, 500.0f}, Vector2{650.0f, 0.0f});
   Ref<UILootBoxsPanelController> panel = root->AddComponent<UILootBoxsPanelController>();
-  Ref<GameObject> body = BoxChild(root->transform(), "Body", Vector2{360.0f, 500.0f}, Vector2{});
+  Ref<GameObject> body = UiChild(root->transform(), "Body", Vector2{360.0f, 500.0f}, Vector2{});
   engine::Transform& t = body->transform();
-  panel->boxBackGroundImage = BoxChild(t, "Background", Vector2{300.0f, 200.0f}, Vector2{0.0f, 140.0f})
+  panel->boxBackGroundImage = UiChild(t, "Background", Vector2{300.0f, 200.0f}, Vector2{0.0f, 140.0f})
                                   ->AddComponent<engine::Image>();
-  panel->boxImage = BoxChild(t, "Box", Vector2{160.0f, 160.0f}, Vector2{0.0f, 140.0f})->AddComponent<engine::Image>();
+  panel->boxImage = UiChild(t, "Box", Vector2{160.0f, 160.0f}, Vector2{0.0f, 140.0f})->AddComponent<engine::Image>();
   panel->boxClass = BoxText(t, "Class", Vector2{0.0f, 20.0f});
   panel->itemCount = BoxText(t, "Count", Vector2{0.0f, -10.0f});
   panel->commonItemCount = BoxText(t, "Common", Vector2{-100.0f, -40.0f});
   panel->rareItemCount = BoxText(t, "Rare", Vector2{0.0f, -40.0f});
   panel->legendaryItemCount = BoxText(t, "Legendary", Vector2{100.0f, -40.0f});
   panel->LootBoxPrice = BoxText(t, "Price", Vector2{0.0f, -80.0f});
-  panel->lootBoxCurnncyType = BoxChild(t, "Currency", Vector2{40.0f, 40.0f}, Vector2{-120.0f, -80.0f})
+  panel->lootBoxCurnncyType = UiChild(t, "Currency", Vector2{40.0f, 40.0f}, Vector2{-120.0f, -80.0f})
                                   ->AddComponent<engine::Image>();
-  Ref<GameObject> buy = BoxChild(t, "Buy", Vector2{220.0f, 80.0f}, Vector2{0.0f, -180.0f});
+  Ref<GameObject> buy = UiChild(t, "Buy", Vector2{220.0f, 80.0f}, Vector2{0.0f, -180.0f});
   buy->AddComponent<engine::Image>()->color = engine::Color(0.2f, 0.5f, 0.2f, 1.0f);
   buy->AddComponent<engine::Button>();
   buy->AddComponent<PurchaseItemPlayFabButton>();
@@ -155,7 +143,7 @@ Ref<UILootBoxsPanelController> BuildStore(engine::Transform& parent, std::vector
 }  // namespace
 
 LootBoxScreen BuildLootBoxScreen(engine::Transform& parent) {
-  Ref<GameObject> root = BoxChild(parent, "LootBoxScreen", Vector2{}, Vector2{});
+  Ref<GameObject> root = UiChild(parent, "LootBoxScreen", Vector2{}, Vector2{});
   Stretch(*root);
   root->SetActive(false);
   // The claim manager keeps the free box coming whether or not the screen is open.

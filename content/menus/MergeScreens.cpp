@@ -1,5 +1,6 @@
 // The weapon and utility merge screens.
 #include "content/menus/MergeScreens.h"
+#include "content/menus/MenuWidgets.h"
 
 #include <string>
 #include <vector>
@@ -25,35 +26,22 @@ using engine::GameObject;
 using engine::Ref;
 using engine::Vector2;
 
-Ref<GameObject> MergeChild(engine::Transform& parent, const std::string& name, Vector2 size, Vector2 position) {
-  Ref<GameObject> go = GameObject::Create(name);
-  go->transform().SetParent(parent, false);
-  Ref<engine::RectTransform> rt = go->AddComponent<engine::RectTransform>();
-  rt->SetSizeDelta(size);
-  rt->SetAnchoredPosition(position);
-  return go;
-}
-
 Ref<engine::Text> MergeText(engine::Transform& parent, const std::string& name, Vector2 position) {
-  Ref<engine::Text> text = MergeChild(parent, name, Vector2{220.0f, 30.0f}, position)->AddComponent<engine::Text>();
-  text->fontSize = 20.0f;
-  text->alignment = engine::TextAlignment::MiddleCenter;
-  text->raycastTarget = false;
-  return text;
+  return UiText(parent, name, Vector2{220.0f, 30.0f}, position, 20.0f);
 }
 
 Ref<engine::Button> MergeButton(engine::Transform& parent, const std::string& name, Vector2 position) {
-  Ref<GameObject> go = MergeChild(parent, name, Vector2{220.0f, 80.0f}, position);
+  Ref<GameObject> go = UiChild(parent, name, Vector2{220.0f, 80.0f}, position);
   go->AddComponent<engine::Image>()->color = engine::Color(0.2f, 0.5f, 0.2f, 1.0f);
   MergeText(go->transform(), "Label", Vector2{})->text = name;
   return go->AddComponent<engine::Button>();
 }
 
 Ref<UISimplifiedItem> PanelItem(engine::Transform& parent, const std::string& name, Vector2 position) {
-  Ref<GameObject> go = MergeChild(parent, name, Vector2{kCardWidth, kCardHeight}, position);
+  Ref<GameObject> go = UiChild(parent, name, Vector2{kCardWidth, kCardHeight}, position);
   Ref<UISimplifiedItem> item = go->AddComponent<UISimplifiedItem>();
   item->ClassBackground = go->AddComponent<engine::Image>();
-  item->WeaponIcon = MergeChild(go->transform(), "Icon", Vector2{160.0f, 90.0f}, Vector2{0.0f, 40.0f})
+  item->WeaponIcon = UiChild(go->transform(), "Icon", Vector2{160.0f, 90.0f}, Vector2{0.0f, 40.0f})
                          ->AddComponent<engine::Image>();
   item->LevelText = MergeText(go->transform(), "Level", Vector2{0.0f, -60.0f});
   item->ClassText = MergeText(go->transform(), "Class", Vector2{0.0f, 100.0f});
@@ -62,7 +50,7 @@ Ref<UISimplifiedItem> PanelItem(engine::Transform& parent, const std::string& na
 
 // The result panel lies over the whole screen; its close button is the panel's background.
 Ref<UIMergeItemsPanel> BuildPanel(engine::Transform& parent) {
-  Ref<GameObject> go = MergeChild(parent, "MergeItemsPanel", Vector2{}, Vector2{});
+  Ref<GameObject> go = UiChild(parent, "MergeItemsPanel", Vector2{}, Vector2{});
   Ref<engine::RectTransform> rt = go->GetComponent<engine::RectTransform>();
   rt->SetAnchorMin(Vector2{0.0f, 0.0f});
   rt->SetAnchorMax(Vector2{1.0f, 1.0f});
@@ -80,7 +68,7 @@ Ref<UIMergeItemsPanel> BuildPanel(engine::Transform& parent) {
 }
 
 Ref<UIDroppableAreaController> Slot(engine::Transform& parent, const std::string& name, const char* key, float x) {
-  Ref<GameObject> go = MergeChild(parent, name, Vector2{kCardWidth + 20.0f, kCardHeight + 20.0f}, Vector2{x, 250.0f});  // beside the list screen, which sits in the middle
+  Ref<GameObject> go = UiChild(parent, name, Vector2{kCardWidth + 20.0f, kCardHeight + 20.0f}, Vector2{x, 250.0f});  // beside the list screen, which sits in the middle
   go->AddComponent<engine::Image>()->color = engine::Color(0.25f, 0.25f, 0.3f, 1.0f);
   Ref<UIDroppableAreaController> area = go->AddComponent<UIDroppableAreaController>();
   area->Key = key;
@@ -113,7 +101,7 @@ struct StateObjects {
 
 StateObjects MergeState(engine::Transform& parent, const std::string& key) {
   StateObjects s;
-  s.root = MergeChild(parent, "State " + key, Vector2{600.0f, 300.0f}, Vector2{600.0f, -150.0f});
+  s.root = UiChild(parent, "State " + key, Vector2{600.0f, 300.0f}, Vector2{600.0f, -150.0f});
   s.root->SetActive(false);
   s.state.Key = key;
   s.state.ToggleableObjects.push_back(s.root);
@@ -125,7 +113,7 @@ StateObjects MergeState(engine::Transform& parent, const std::string& key) {
 template<class TScreen>
 Ref<TScreen> BuildMergeScreen(engine::Transform& parent, UIDragDropManager& manager, const std::string& name,
                               const char* key, std::string_view cardTemplate, const std::string& currency, bool fuse) {
-  Ref<GameObject> root = MergeChild(parent, name, Vector2{}, Vector2{});
+  Ref<GameObject> root = UiChild(parent, name, Vector2{}, Vector2{});
   Ref<engine::RectTransform> rt = root->GetComponent<engine::RectTransform>();
   rt->SetAnchorMin(Vector2{0.0f, 0.0f});
   rt->SetAnchorMax(Vector2{1.0f, 1.0f});
