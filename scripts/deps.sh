@@ -7,7 +7,7 @@ packages=(
   libbullet-dev librecast-dev libenet-dev nlohmann-json3-dev libsqlite3-dev
   libcpp-httplib-dev libfribidi-dev libcli11-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libgl-dev libstb-dev fonts-dejavu-core xvfb xauth
+  libsdl2-dev libgl-dev libegl-mesa0 libgl1-mesa-dri libstb-dev fonts-dejavu-core xvfb xauth
 )
 
 missing=()
