@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "combat/match/DamageArgs.h"
+#include "combat/match/ITwoTeamsMatch.h"
 #include "combat/match/MatchControllerBase.h"
 #include "combat/match/MatchResultArgs.h"
 #include "combat/match/PlayerTeamProfile.h"
@@ -18,7 +19,7 @@ class QVTCameraController;
 // What every two-team mode shares: the two sides seen from this client, the round counter and the team points,
 // the local character and camera, the published outcome, the kill reaction (score, then an optional respawn) and
 // when shooting is allowed. The one place the results screens and the result posters read a match's outcome.
-class DM_2TeamsBase : public MatchControllerBase {
+class DM_2TeamsBase : public MatchControllerBase, public ITwoTeamsMatch {
   ENGINE_TYPE_INFO(DM_2TeamsBase, "Tarnvale.Gameplay.DM_2TeamsBase", MatchControllerBase)
 
  public:
@@ -33,13 +34,13 @@ class DM_2TeamsBase : public MatchControllerBase {
   engine::NonSerialized<int> MyTeamPoints{0};
   engine::NonSerialized<int> EnemyTeamPoints{0};
 
-  engine::Ref<PlayerController> MyPlayer() const { return *m_MyPlayer; }
+  engine::Ref<PlayerController> MyPlayer() const override { return *m_MyPlayer; }
   engine::Ref<QVTCameraController> MyCamera() const { return *m_MyCamera; }
   void MyCamera(engine::Ref<QVTCameraController> camera) { *m_MyCamera = camera; }
   TeamToken MyTeamToken() const { return *m_MyTeamToken; }
   TeamToken EnemyTeamToken() const { return *m_EnemyTeamToken; }
   // Both fields MyTeam until the first result.
-  MatchResultArgs CurrentMatchResults() const { return *m_CurrentMatchResults; }
+  MatchResultArgs CurrentMatchResults() const override { return *m_CurrentMatchResults; }
 
   bool CanShootNow() override;
   // The hub, the teams, then the kill subscription.

@@ -3,10 +3,10 @@
 #include "engine/core/Event.h"
 #include "engine/core/PerContext.h"
 
-// The match-count notice of the backend's listener, which raises it at most once per listener, on the first match
-// state change it hears that does not come from MatchStarted. The listener itself comes with the backend; until then
-// tests raise the event.
-class MatchCountListener {
+// The match-count notice, declared here for the app's local statistics. The backend's MatchCountListener
+// component derives from this and raises it at most once per listener, on the first match state change it hears
+// that does not come from MatchStarted.
+class MatchCountListenerEvents {
  public:
   inline static engine::PerContext<engine::Event<>> OnMatchStarted;
 };

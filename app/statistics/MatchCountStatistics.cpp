@@ -21,9 +21,9 @@ void MatchCountStatistics::UpdateStatistics(int value) {
 void MatchCountStatistics::MatchManager_OnStateChanged() { UpdateStatistics(1); }
 
 void MatchCountStatistics::OnEnable() {
-  (*MatchCountListener::OnMatchStarted).Subscribe(this, &MatchCountStatistics::MatchManager_OnStateChanged);
+  (*MatchCountListenerEvents::OnMatchStarted).Subscribe(this, &MatchCountStatistics::MatchManager_OnStateChanged);
 }
 
 void MatchCountStatistics::OnDisable() {
-  (*MatchCountListener::OnMatchStarted).Unsubscribe(this, &MatchCountStatistics::MatchManager_OnStateChanged);
+  (*MatchCountListenerEvents::OnMatchStarted).Unsubscribe(this, &MatchCountStatistics::MatchManager_OnStateChanged);
 }

@@ -2,12 +2,14 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "combat/match/MatchState.h"
 #include "engine/core/Event.h"
 #include "engine/core/NonSerialized.h"
 #include "engine/core/PerContext.h"
+#include "engine/core/Routine.h"
 #include "toolkit/singletons/MonoSingleton.h"
 
 class ItemDataBase;
@@ -38,6 +40,7 @@ class PlayFabLoseCardsOnDefeat : public MonoSingleton<PlayFabLoseCardsOnDefeat> 
  public:
   using NoRemainingUses = std::function<void()>;
   using ConsumeSuccess = std::function<void(const std::string&)>;
+  using ConsumeFailure = std::function<void()>;
 
   PlayFabLoseCardsOnDefeat() = default;
   PlayFabLoseCardsOnDefeat(const PlayFabLoseCardsOnDefeat&) = default;
@@ -53,13 +56,22 @@ class PlayFabLoseCardsOnDefeat : public MonoSingleton<PlayFabLoseCardsOnDefeat> 
 
   void MatchManager_OnStateChanged(MatchState oldState, MatchState newState);
   void HandleCardsLoseOnResultsScreen();
-  // One use of the owned instance; the success callback gets the item id, then the refill runs when none is left.
-  void ConsumeItem(const ItemDataBase& item, NoRemainingUses NoRemainingUsesCallback, ConsumeSuccess OnConsumeSeccess);
+  // One use of the owned instance: on success the success callback gets the item id, then the refill runs when no
+  // use is left; a failure is logged and reported to the failure callback.
+  void ConsumeItem(const ItemDataBase& item, NoRemainingUses NoRemainingUsesCallback, ConsumeSuccess OnConsumeSeccess,
+                   ConsumeFailure OnConsumeFailed = {});
 
  private:
-  void SettleFromResults();
+  // The outcome is read once the frame that reached the results is over.
+  engine::Routine HandleAtEndOfFrame();
+  void ConsumeSlot(const std::string& equippedID, bool weapon, std::optional<std::string> PlayFabLoseCardsOnDefeatResults::*slot,
+                   NoRemainingUses refill);
+  void Settle(std::optional<std::string> PlayFabLoseCardsOnDefeatResults::*slot, std::string value);
+  // Slot 1 or 2 gets the owned weapon of lowest class, then level, that is neither in the other slot nor used up.
   void RefillWeaponSlot(int slot);
   void EmptyUtilitySlot();
 
   engine::NonSerialized<bool> m_Handled{false};
+  // Instances that ran out in this match: the inventory cache still lists them until it is read again.
+  engine::NonSerialized<std::set<std::string>> m_UsedUpInstances;
 };

@@ -65,13 +65,13 @@ TEST_F(StatisticsTest, ALoadedRecordKeepsItsValuesAndCountsEachMatchStart) {
   EXPECT_EQ(SaveDataManager::SaveData().MatchCountStatisticsData->value, 10);
   EXPECT_TRUE(reported.empty());
 
-  for (int i = 0; i < 3; ++i) MatchCountListener::OnMatchStarted->Invoke();
+  for (int i = 0; i < 3; ++i) MatchCountListenerEvents::OnMatchStarted->Invoke();
   EXPECT_EQ(SaveDataManager::SaveData().MatchCountStatisticsData->value, 13);
   EXPECT_EQ(reported, (std::vector<int>{1, 1, 1}));
 
   // Disabled statistics hear nothing.
   matches->SetEnabled(false);
-  MatchCountListener::OnMatchStarted->Invoke();
+  MatchCountListenerEvents::OnMatchStarted->Invoke();
   EXPECT_EQ(SaveDataManager::SaveData().MatchCountStatisticsData->value, 13);
 }
 
@@ -99,7 +99,7 @@ TEST_F(StatisticsTest, AnUpdateBeforeSetUpIsDropped) {
   ExpData data;
   data.rank = 3;
   LevelUpListenerEvents::OnLevelingUP->Invoke(data);
-  MatchCountListener::OnMatchStarted->Invoke();
+  MatchCountListenerEvents::OnMatchStarted->Invoke();
   EXPECT_FALSE(SaveDataManager::SaveData().LevelStatisticsData);
   EXPECT_FALSE(SaveDataManager::SaveData().MatchCountStatisticsData);
 }
