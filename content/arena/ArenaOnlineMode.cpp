@@ -4,6 +4,7 @@
 #include "combat/match/MatchManager.h"
 #include "content/arena/ArenaModes.h"
 #include "content/arena/ArenaOnline.h"
+#include "content/arena/ArenaParts.h"
 #include "engine/core/Destroy.h"
 #include "engine/core/FindObjects.h"
 #include "engine/core/GameObject.h"
@@ -35,6 +36,7 @@ void AddOnlineMode(ModesData::ModeType rules) {
   engine::Ref<RoomsPropsManager> channel =
       engine::GameObject::Create("RoomsPropsManager")->AddComponent<RoomsPropsManager>();
   engine::GameObject::Create("PhotonGameStateManager")->AddComponent<PhotonGameStateManager>();
+  AddResultPosters();
   // The mode brings the player's own camera.
   for (const engine::Ref<QVTCameraController>& camera : engine::FindObjectsOfType<QVTCameraController>(true)) {
     if (camera->gameObject().name() == "Main Camera") engine::DestroyImmediate(&camera->gameObject());

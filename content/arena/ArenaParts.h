@@ -13,6 +13,12 @@ void AddArenaHud(engine::GameObject& hub);
 // The online match's spawn points, spawning strategy and bot handover, as root objects of the scene being built.
 void AddOnlineSpawning();
 
+// The match analytics listeners and the match-count notice, as a root object of the gameplay scene.
+void AddMatchListeners();
+
+// The result posters and the defeat wear, as a root object: online matches only, whose results are the backend's.
+void AddResultPosters();
+
 // Ground attributes of the floor, such as its footstep type.
 void AddFloorAttributes(engine::GameObject& floor);
 

@@ -95,6 +95,7 @@ void BuildArenaScene(engine::Scene) {
   }
 
   AddOnlineSpawning();
+  AddMatchListeners();
 
   engine::Ref<engine::GameObject> camera = engine::GameObject::Create("Main Camera");
   camera->SetTag("MainCamera");

@@ -10,6 +10,7 @@
 
 #include "app/ordering/BehaviourExecutionManager.h"
 #include "app/settings/PlayerSharedSettings.h"
+#include "backend/match/CharacterAnalyticsListener.h"
 #include "combat/match/HealthControllerFramework.h"
 #include "combat/match/PlayerTeamController.h"
 #include "combat/player/PlayerController.h"
@@ -96,6 +97,9 @@ void content::characters::BuildCharacter(engine::GameObject& root, const Charact
       Child(coneRoot->gameObject(), "LeftEdge", engine::Vector3::zero())->gameObject().AddComponent<engine::Image>();
   cone->rightEdge =
       Child(coneRoot->gameObject(), "RightEdge", engine::Vector3::zero())->gameObject().AddComponent<engine::Image>();
+
+  // The local player's first-time analytics; after the parts it listens to.
+  root.AddComponent<CharacterAnalyticsListener>();
 
   CharacterParts parts{&root, team, player, health, input, inventory, relay, spawner, skin, kind.addDeath};
   const OrderedList death = AddDeathParts(parts);
