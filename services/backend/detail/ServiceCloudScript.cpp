@@ -61,8 +61,12 @@ Json ProcessMatchResults(Op& op, const Json& args) {
   if (!base || *base <= 0 || !win || !lose || !perKill) {
     throw FunctionError{"TitleDataMissing", "The experience formula is missing from the title data"};
   }
-  // One match cannot hold more kills than this; a larger count is a client's wish, not a result.
-  const std::int64_t k = std::clamp<std::int64_t>(kills.get<std::int64_t>(), 0, kMaxKillsPerMatch);
+  // One match cannot hold more kills than this; a larger (or negative) count is a client's wish, not a result, and
+  // earns nothing at all.
+  const std::int64_t k = kills.get<std::int64_t>();
+  if (k < 0 || k > kMaxKillsPerMatch) {
+    throw FunctionError{"InvalidArguments", "kills must be 0 to " + std::to_string(kMaxKillsPerMatch)};
+  }
   const std::int64_t gained = (won.get<bool>() ? *win : *lose) + k * *perKill;
   Json result = Json::object();
   result["expGained"] = gained;

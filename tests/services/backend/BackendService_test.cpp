@@ -1,6 +1,8 @@
 // The service's rules, over each connection: in process and through the loopback HTTP server.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -659,7 +661,7 @@ TEST_P(BackendServiceTest, APlayerWithoutKillsHasTheirOwnRowAtTheEnd) {
 
 // ---- cloud functions
 
-TEST_P(BackendServiceTest, MatchResultsEarnExperienceFromTheTitleFormulaWithKillsCapped) {
+TEST_P(BackendServiceTest, MatchResultsEarnExperienceFromTheTitleFormulaAndAnImpossibleKillCountEarnsNothing) {
   Client& c = Player("p");
   auto won = c.Cloud("ProcessMatchResults", {{"wonGame", true}, {"kills", 3}});
   ASSERT_TRUE(won.ok());
@@ -668,11 +670,20 @@ TEST_P(BackendServiceTest, MatchResultsEarnExperienceFromTheTitleFormulaWithKill
   const Json exp = Json::parse(c.ReadData({"ExpData"}, true).result->Data["ExpData"].Value);
   EXPECT_EQ(exp, Json::parse(R"({"totalExp":130,"currentExp":30,"nextRankExp":200,"rank":2})"));
 
-  auto lost = c.Cloud("ProcessMatchResults", {{"wonGame", false}, {"kills", 500}});
+  auto lost = c.Cloud("ProcessMatchResults", {{"wonGame", false}, {"kills", 50}});
   ASSERT_TRUE(lost.ok());
-  EXPECT_EQ(lost.result->FunctionResult->at("expGained"), 40 + 50 * 10) << "kills count up to 50";
+  EXPECT_EQ(lost.result->FunctionResult->at("expGained"), 40 + 50 * 10) << "up to 50 kills count";
   EXPECT_EQ(lost.result->FunctionResult->at("ExpData").at("totalExp"), 670);
   EXPECT_EQ(lost.result->FunctionResult->at("ExpData").at("rank"), 4);
+  // A count no match can hold is refused whole: it earns nothing, not the most a match can.
+  for (const Json& kills : {Json(51), Json(-1), Json(std::numeric_limits<std::uint64_t>::max())}) {
+    SCOPED_TRACE(kills.dump());
+    auto wish = c.Cloud("ProcessMatchResults", {{"wonGame", true}, {"kills", kills}});
+    ASSERT_TRUE(wish.ok());
+    ASSERT_TRUE(wish.result->Error);
+    EXPECT_EQ(wish.result->Error->Error, "InvalidArguments");
+  }
+  EXPECT_EQ(Json::parse(c.ReadData({"ExpData"}, true).result->Data["ExpData"].Value).at("totalExp"), 670);
 
   auto bad = c.Cloud("ProcessMatchResults", {{"wonGame", "yes"}, {"kills", 1}});
   ASSERT_TRUE(bad.ok()) << "a function's failure is part of its result";
