@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,6 +77,8 @@ class RoomsRig : public ::testing::Test {
   std::vector<engine::Ref<engine::Button>> homeButtons;
   // Players added from now on use the room that fills its empty seats with bots.
   bool withBots = false;
+  // Run in each new client before it signs in: further backend managers and facades it should carry.
+  std::function<void()> addToCore;
 
   ~RoomsRig() override {
     for (int id = 0; id < rig.ClientCount(); ++id) {
@@ -100,6 +103,7 @@ class RoomsRig : public ::testing::Test {
       engine::GameObject::Create("BackendQueueManager")->AddComponent<BackendQueueManager>();
       engine::GameObject::Create("CommonDataManager")->AddComponent<CommonDataManager>();
       engine::GameObject::Create("PlayFabAccountInfoManager")->AddComponent<PlayFabAccountInfoManager>();
+      if (addToCore) addToCore();
       engine::GameObject::Create("PlayFabAuthManager")->AddComponent<PlayFabAuthManager>();
       SaveDataManager::SaveData().SetItem1ID(InventoryItemID("weapon"));
 
