@@ -20,7 +20,9 @@ void AddResultPosters() {
   engine::Ref<engine::GameObject> posters = engine::GameObject::Create("MatchResultPosters");
   posters->AddComponent<PlayfabGamePlayPoster>();
   posters->AddComponent<PlayfabLeaderboardScorePoster>();
-  posters->AddComponent<PlayFabLoseCardsOnDefeat>();
+  // A singleton: on its own object, so that a leftover instance of an earlier match never takes the posters down
+  // with the duplicate.
+  engine::GameObject::Create("PlayFabLoseCardsOnDefeat")->AddComponent<PlayFabLoseCardsOnDefeat>();
 }
 
 }  // namespace content::arena
