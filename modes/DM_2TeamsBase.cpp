@@ -1,10 +1,27 @@
 #include "modes/DM_2TeamsBase.h"
 
+#include <bit>
+#include <cstdint>
+
+#include "app/settings/GameSharedSettings.h"
+#include "combat/camera/QVTCameraController.h"
+#include "combat/hud/UIMobileControlsManager.h"
 #include "combat/match/IHealth.h"
 #include "combat/match/MatchManager.h"
 #include "combat/match/PlayerTeamController.h"
+#include "combat/player/InputControllerBase.h"
 #include "combat/player/PlayerController.h"
+#include "combat/player/PlayerInputController.h"
+#include "combat/presentation/PlayerAudioListenerHandler.h"
 #include "combat/presentation/PlayerDeathHandler.h"
+#include "engine/core/Format.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Instantiate.h"
+#include "engine/input/PlayerInput.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Random.h"
+#include "engine/math/Vector3.h"
+#include "engine/render/Camera.h"
 #include "toolkit/routines/SequenceBuilder.h"
 
 bool DM_2TeamsBase::CanShootNow() {
@@ -97,4 +114,59 @@ void DM_2TeamsBase::FetchResults(MatchResultArgs args) {
 void DM_2TeamsBase::SetControllerPlayer(engine::Ref<PlayerController> player) {
   player->PlayerSharedData()->IsControllable(true);
   *m_MyPlayer = player;
+}
+
+engine::Ref<PlayerController> DM_2TeamsBase::SpawnOfflineSeat(const engine::Ref<PlayerController>& prefab,
+                                                              const engine::Ref<engine::Transform>& container,
+                                                              const engine::Ref<QVTCameraController>& cameraPrefab,
+                                                              engine::Ref<engine::Transform> spawnPoint,
+                                                              TeamToken token, bool isMine) {
+  engine::Vector3 position = engine::Vector3::zero();
+  engine::Quaternion rotation = engine::Quaternion::identity();
+  if (spawnPoint) {
+    position = spawnPoint->position();
+    rotation = spawnPoint->rotation();
+  }
+  engine::Ref<engine::GameObject> copy =
+      engine::Instantiate(engine::Ref<engine::GameObject>(&prefab->gameObject()), position, rotation, container);
+  engine::Ref<PlayerController> character = copy->GetComponent<PlayerController>();
+  engine::Ref<InputControllerBase> input = copy->GetComponentInChildren<InputControllerBase>(true);
+  const std::shared_ptr<PlayerTeamProfile> profile = character->PlayerSharedData();
+
+  if (engine::Ref<GameSharedSettings> shared = GameSharedSettings::Instance()) {
+    const std::uint32_t mask =
+        static_cast<std::uint32_t>(token == MyTeamToken() ? shared->AllyLayer.value : shared->EnemyLayer.value);
+    if (mask != 0) copy->SetLayer(std::countr_zero(mask));
+  }
+
+  if (isMine) {
+    engine::Ref<QVTCameraController> camera =
+        cameraPrefab ? engine::Instantiate(cameraPrefab) : QVTCameraController::Instance();
+    if (input) {
+      if (engine::Ref<PlayerInputController> human = input.As<PlayerInputController>(); human && camera) {
+        human->SetCamera(engine::Ref<IPlayerCamera>(camera));
+      }
+      if (engine::Ref<::UIMobileControlsManager> controls = UIMobileControlsManager()) controls->SetPlayerInput(input);
+    }
+    SetControllerPlayer(character);
+    MyCamera(camera);
+    engine::Ref<PlayerAudioListenerHandler> listener = copy->AddComponent<PlayerAudioListenerHandler>();
+    if (camera) listener->SetCamera(camera->GetComponent<engine::Camera>());
+  } else {
+    profile->IsControllable(false);
+    if (input) input->SetEnabled(false);
+    if (engine::Ref<engine::PlayerInput> actions = copy->GetComponentInChildren<engine::PlayerInput>(true)) {
+      actions->SetEnabled(false);
+    }
+  }
+
+  profile->TeamToken(token);
+  if (isMine) {
+    profile->Name("Human");
+  } else {
+    const int number = engine::Random::Range(0, 100);
+    profile->Name(engine::Format(token == (*m_Manager)->MyTeamToken ? "Ally {0}" : "Enemy {0}", number));
+  }
+  (*m_Manager)->AddPlayer(profile);
+  return character;
 }

@@ -11,6 +11,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/NonSerialized.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
 
 class MatchManager;
 class PlayerController;
@@ -67,6 +68,16 @@ class DM_2TeamsBase : public MatchControllerBase, public ITwoTeamsMatch {
 
   void MyTeamToken(TeamToken token) { *m_MyTeamToken = token; }
   void EnemyTeamToken(TeamToken token) { *m_EnemyTeamToken = token; }
+
+  // One seat of an offline two-team match, registered with the hub. The local seat gets the follow camera, the
+  // on-screen controls and the audio listener and is named "Human"; the others stand inert as "Ally n" or
+  // "Enemy n". Each side goes on its own layer, so that the shots of one side hit the other. A missing point (an
+  // empty list) puts the character at the origin.
+  engine::Ref<PlayerController> SpawnOfflineSeat(const engine::Ref<PlayerController>& prefab,
+                                                 const engine::Ref<engine::Transform>& container,
+                                                 const engine::Ref<QVTCameraController>& cameraPrefab,
+                                                 engine::Ref<engine::Transform> spawnPoint, TeamToken token,
+                                                 bool isMine);
 
  private:
   void RespawnStep(const DamageArgs& args);

@@ -1,27 +1,11 @@
 #include "modes/DM_2TeamsRoundsBase.h"
 
-#include <bit>
-#include <cstdint>
-
 #include "app/settings/GameBalancingSettings.h"
-#include "app/settings/GameSharedSettings.h"
 #include "app/shared/GameSharedData.h"
 #include "combat/camera/QVTCameraController.h"
-#include "combat/hud/UIMobileControlsManager.h"
 #include "combat/match/MatchManager.h"
-#include "combat/player/InputControllerBase.h"
 #include "combat/player/PlayerController.h"
-#include "combat/player/PlayerInputController.h"
-#include "combat/presentation/PlayerAudioListenerHandler.h"
-#include "engine/core/Format.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Instantiate.h"
 #include "engine/core/Log.h"
-#include "engine/input/PlayerInput.h"
-#include "engine/math/Quaternion.h"
-#include "engine/math/Random.h"
-#include "engine/math/Vector3.h"
-#include "engine/render/Camera.h"
 #include "modes/MultiplayerNetworkSimulator.h"
 #include "modes/SpawnPointsContainerBase.h"
 
@@ -61,55 +45,7 @@ void DM_2TeamsRoundsBase::SpawnPlayers() {
 }
 
 void DM_2TeamsRoundsBase::SpawnPlayer(engine::Ref<engine::Transform> spawnPoint, TeamToken token, bool isMine) {
-  engine::Vector3 position = engine::Vector3::zero();
-  engine::Quaternion rotation = engine::Quaternion::identity();
-  if (spawnPoint) {
-    position = spawnPoint->position();
-    rotation = spawnPoint->rotation();
-  }
-  engine::Ref<engine::GameObject> copy =
-      engine::Instantiate(engine::Ref<engine::GameObject>(&m_PlayerPrefab->gameObject()), position, rotation,
-                          m_PlayersContainer);
-  engine::Ref<PlayerController> character = copy->GetComponent<PlayerController>();
-  engine::Ref<InputControllerBase> input = copy->GetComponentInChildren<InputControllerBase>(true);
-  const std::shared_ptr<PlayerTeamProfile> profile = character->PlayerSharedData();
-
-  // Each side on its own layer, so that the shots of one side hit the other.
-  if (engine::Ref<GameSharedSettings> shared = GameSharedSettings::Instance()) {
-    const std::uint32_t mask =
-        static_cast<std::uint32_t>(token == MyTeamToken() ? shared->AllyLayer.value : shared->EnemyLayer.value);
-    if (mask != 0) copy->SetLayer(std::countr_zero(mask));
-  }
-
-  if (isMine) {
-    engine::Ref<QVTCameraController> camera =
-        m_PlayerCameraPrefab ? engine::Instantiate(m_PlayerCameraPrefab) : QVTCameraController::Instance();
-    if (input) {
-      if (engine::Ref<PlayerInputController> human = input.As<PlayerInputController>(); human && camera) {
-        human->SetCamera(engine::Ref<IPlayerCamera>(camera));
-      }
-      if (engine::Ref<::UIMobileControlsManager> controls = UIMobileControlsManager()) controls->SetPlayerInput(input);
-    }
-    SetControllerPlayer(character);
-    MyCamera(camera);
-    engine::Ref<PlayerAudioListenerHandler> listener = copy->AddComponent<PlayerAudioListenerHandler>();
-    if (camera) listener->SetCamera(camera->GetComponent<engine::Camera>());
-  } else {
-    profile->IsControllable(false);
-    if (input) input->SetEnabled(false);
-    if (engine::Ref<engine::PlayerInput> actions = copy->GetComponentInChildren<engine::PlayerInput>(true)) {
-      actions->SetEnabled(false);
-    }
-  }
-
-  profile->TeamToken(token);
-  if (isMine) {
-    profile->Name("Human");
-  } else {
-    const int number = engine::Random::Range(0, 100);
-    profile->Name(engine::Format(token == (*m_Manager)->MyTeamToken ? "Ally {0}" : "Enemy {0}", number));
-  }
-  (*m_Manager)->AddPlayer(profile);
+  SpawnOfflineSeat(m_PlayerPrefab, m_PlayersContainer, m_PlayerCameraPrefab, spawnPoint, token, isMine);
 }
 
 void DM_2TeamsRoundsBase::StartMatch() {
