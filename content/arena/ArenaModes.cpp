@@ -1,6 +1,7 @@
 #include "content/arena/ArenaModes.h"
 
 #include <string>
+#include <type_traits>
 
 #include "combat/camera/QVTCameraController.h"
 #include "combat/match/MatchManager.h"
@@ -17,6 +18,7 @@
 #include "engine/math/Vector3.h"
 #include "engine/render/Camera.h"
 #include "modes/DM_2TeamsMultiplayer.h"
+#include "modes/DM_2TeamsSingleplayer.h"
 #include "modes/MultiplayerNetworkSimulator.h"
 #include "modes/PlayerSpawnController.h"
 #include "modes/SpawnPointsContainerBase.h"
@@ -34,7 +36,7 @@ engine::Ref<SpawnPointsContainerBase> ModeSpawnPoints(int team) {
   engine::Ref<SpawnPointsContainerBase> container = root->AddComponent<SpawnPointsContainerBase>();
   const float side = team == 1 ? -1.0f : 1.0f;
   const float xs[] = {0.0f, -4.0f, 4.0f, -8.0f, 8.0f};
-  for (int index = 0; index < DM_2TeamsRoundsBase::kPlayersPerTeam; ++index) {
+  for (int index = 0; index < DM_2TeamsSingleplayer::kPlayersPerTeam; ++index) {
     engine::Ref<engine::GameObject> point = engine::GameObject::Create(std::string(name) + "_" + std::to_string(index));
     point->transform().SetParent(root->transform(), false);
     const float depth = index == 0 ? 9.0f : 11.0f;
@@ -76,7 +78,6 @@ void BuildModeScene(engine::Scene scene, ModesData::ModeType rules) {
   spawn->m_PointsContainer = team1;
 
   engine::Ref<MatchManager> hub = engine::FindObjectOfType<MatchManager>(true);
-  engine::Ref<MultiplayerNetworkSimulator> simulator = hub->gameObject().AddComponent<MultiplayerNetworkSimulator>();
   engine::Ref<Mode> mode = hub->gameObject().AddComponent<Mode>();
   mode->m_PlayerPrefab = character;
   mode->m_PlayersContainer = &players->transform();
@@ -84,8 +85,11 @@ void BuildModeScene(engine::Scene scene, ModesData::ModeType rules) {
   mode->m_Team1SpawnPoints = team1;
   mode->m_Team2SpawnPoints = team2;
   mode->GameModeType = rules;
-  mode->IsMasterClient = true;
-  mode->Simulator = simulator;
+  // The single-player rounds take every step at once; the others go through the simulated transport.
+  if constexpr (std::is_base_of_v<DM_2TeamsRoundsBase, Mode>) {
+    mode->IsMasterClient = true;
+    mode->Simulator = hub->gameObject().AddComponent<MultiplayerNetworkSimulator>();
+  }
   hub->MatchControllers = {engine::Ref<IMatchController>(mode)};
   hub->gameObject().SetActive(true);
 }
@@ -101,6 +105,9 @@ void BuildArenaRoundsScene(engine::Scene scene) {
 }
 void BuildArenaKillsScene(engine::Scene scene) {
   BuildModeScene<TDM_2TeamsMultiplayer>(scene, ModesData::ModeType::Kills);
+}
+void BuildArenaSingleplayerScene(engine::Scene scene) {
+  BuildModeScene<DM_2TeamsSingleplayer>(scene, ModesData::ModeType::Rounds);
 }
 
 }  // namespace content::arena

@@ -25,15 +25,16 @@
 namespace modes_test {
 
 // One offline two-team map of the arena built into the test's scene (the match starts as it is built), the
-// states the hub went through, and kills dealt by hand.
-class OfflineModeFixture : public test_support::GameContentFixture {
+// states the hub went through, and kills dealt by hand. `Mode` is the controller class the map runs.
+template<class Mode>
+class OfflineMapFixture : public test_support::GameContentFixture {
  public:
   using Builder = void (*)(engine::Scene);
 
  protected:
   using Profile = std::shared_ptr<PlayerTeamProfile>;
 
-  OfflineModeFixture() { UseOfflineNetwork(); }
+  OfflineMapFixture() { UseOfflineNetwork(); }
 
   void TearDown() override {
     MatchManager::OnStateChanged->Unsubscribe(stateToken);
@@ -42,18 +43,15 @@ class OfflineModeFixture : public test_support::GameContentFixture {
 
   GameBalancingSettings& Balance() { return *GameBalancingSettings::Instance(); }
 
-  // Settings are read from the build on: tune them first. The simulator answers after `pingMs` from the second
-  // message on (the first leaves while the scene is built).
-  void Build(Builder builder, int pingMs = 500) {
+  // Settings are read from the build on: tune them first.
+  void BuildMap(Builder builder) {
     stateToken = MatchManager::OnStateChanged->Subscribe(
         [this](MatchState, MatchState state) { states.push_back(state); });
     builder(engine::SceneManager::GetActiveScene());
     hub = engine::FindObjectOfType<MatchManager>(true);
     ASSERT_TRUE(hub);
-    mode = engine::Ref<IMatchController>(hub->CurrentMatchController()).As<DM_2TeamsRoundsBase>();
+    mode = engine::Ref<IMatchController>(hub->CurrentMatchController()).As<Mode>();
     ASSERT_TRUE(mode);
-    mode->Simulator->Ping = pingMs;
-    mode->Simulator->PingFluctuation = 0;
   }
 
   // Steps until `done` holds; false when `seconds` pass first.
@@ -96,9 +94,21 @@ class OfflineModeFixture : public test_support::GameContentFixture {
   }
 
   engine::Ref<MatchManager> hub;
-  engine::Ref<DM_2TeamsRoundsBase> mode;
+  engine::Ref<Mode> mode;
   std::vector<MatchState> states;
   int stateToken = 0;
+};
+
+// The maps whose steps travel through the simulated transport.
+class OfflineModeFixture : public OfflineMapFixture<DM_2TeamsRoundsBase> {
+ protected:
+  // The simulator answers after `pingMs` from the second message on (the first leaves while the scene is built).
+  void Build(Builder builder, int pingMs = 500) {
+    BuildMap(builder);
+    if (!mode) return;
+    mode->Simulator->Ping = pingMs;
+    mode->Simulator->PingFluctuation = 0;
+  }
 };
 
 }  // namespace modes_test
