@@ -169,7 +169,11 @@ class TestMatchController : public MatchControllerBase {
     Name() = default;                             \
   }
 
-TEST_MATCH_CONTROLLER_NAMED(ShootRange, TestMatchController);
+// In a namespace of its own: the game's range controller is a global ShootRange, and test programs link both.
+namespace test_match_doubles {
+TEST_MATCH_CONTROLLER_NAMED(ShootRange, ::TestMatchController);
+}  // namespace test_match_doubles
+using test_match_doubles::ShootRange;
 
 // A hub of its own with one controller of type C, activated, as a mode's scene holds them. `configure` runs on both
 // before the hub wakes and initializes the controller.
