@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "app/scenes/ScenesLoaderManager.h"
+#include "app/seams/MenuEvents.h"
 #include "app/shared/GameSharedData.h"
 #include "backend/GameDataManager.h"
 #include "combat/camera/QVTCameraController.h"
@@ -14,6 +16,8 @@
 #include "combat/presentation/PlayerAudioListenerHandler.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Instantiate.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
 #include "engine/render/Camera.h"
 #include "modes/SpawnPointsContainerBase.h"
 #include "toolkit/routines/SequenceBuilder.h"
@@ -77,6 +81,27 @@ void ShootRange::Initialize(engine::Ref<MatchManager> manager) {
     h.SetState(::MatchState::RoundStarted);
     h.SetState(::MatchState::RoundRunning);
   });
+}
+
+void ShootRange::OnEnable() {
+  UIEvents::Game_Results_HomeButton->Subscribe(this, &ShootRange::HandleGoToHome);
+  engine::SceneManager::sceneLoaded().Subscribe(this, &ShootRange::HandleSceneLoaded);
+}
+
+void ShootRange::OnDisable() {
+  UIEvents::Game_Results_HomeButton->Unsubscribe(this, &ShootRange::HandleGoToHome);
+  engine::SceneManager::sceneLoaded().Unsubscribe(this, &ShootRange::HandleSceneLoaded);
+}
+
+void ShootRange::HandleGoToHome() {
+  if (engine::Ref<ScenesLoaderManager> loader = ScenesLoaderManager::Instance()) loader->GetMainMenuScene();
+}
+
+// The range is loaded beside the base scenes: it is made the active one, so that what it makes stays in it.
+void ShootRange::HandleSceneLoaded(engine::Scene scene, engine::LoadSceneMode) {
+  if (scene.buildIndex() <= 0) return;
+  const bool active = engine::SceneManager::SetActiveScene(scene);
+  engine::Log::Info("Scene Loaded = {0}", active);
 }
 
 void ShootRangeSpawner::Initialize(engine::Ref<ShootRange> controller) {

@@ -9,6 +9,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/NonSerialized.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 
 class PlayerController;
@@ -52,7 +53,8 @@ class ShootRangeSpawner : public engine::Behaviour {
 };
 
 // The practice mode's controller: one human on side 1 among the dummies, shots always allowed, and a round that
-// runs for good about a second after the scene starts.
+// runs for good about a second after the scene starts. While enabled it makes each loaded level the active scene
+// and takes the results screen's home button back to the menu.
 class ShootRange : public MatchControllerBase {
   ENGINE_TYPE(ShootRange, "ShootRange", MatchControllerBase)
 
@@ -77,8 +79,14 @@ class ShootRange : public MatchControllerBase {
   virtual void SetupTeams();
   void SpawnPlayer(engine::Ref<engine::Transform> spawnPoint, TeamToken token);
   void SetControllerPlayer(engine::Ref<PlayerController> player);
+  void HandleGoToHome();
+
+  void OnEnable() override;
+  void OnDisable() override;
 
  private:
+  void HandleSceneLoaded(engine::Scene scene, engine::LoadSceneMode mode);
+
   engine::NonSerialized<engine::Ref<PlayerController>> m_MyPlayer;
   engine::NonSerialized<engine::Ref<QVTCameraController>> m_MyCamera;
   engine::NonSerialized<TeamToken> m_MyTeamToken;
