@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "app/scenes/ScenesDataScriptables.h"
 #include "app/settings/MapDataContainer.h"
+#include "content/range/ShootRangeScene.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Context.h"
 #include "engine/core/GameObject.h"
@@ -41,6 +43,7 @@
 #include "modes/PhotonConnectionManager.h"
 #include "modes/PhotonMatchMackingManager.h"
 #include "modes/RoomManager.h"
+#include "modes/ShootRangeManager.h"
 #include "modes/TeamsRoomWithAIHandler.h"
 #include "toolkit/routines/IEnumeratorTools.h"
 
@@ -279,6 +282,9 @@ void BuildHomeTab(engine::Transform& panel) {
   Ref<engine::Button> start =
       MenuButton(panel, "StartMatchButton", {0.5f, 0.5f}, {400.0f, 140.0f}, {0.0f, -200.0f}, "PLAY");
   start->gameObject().AddComponent<UIBtnEvent_Menu_StartMatch>();
+  MenuButton(panel, "ShootRangeButton", {0.5f, 0.5f}, {400.0f, 100.0f}, {0.0f, -360.0f}, "SHOOTING RANGE")
+      ->gameObject()
+      .AddComponent<UIBtnEvent_Menu_StartShootRange>();
   MenuLabel(panel, "RankLabel", {0.0f, 1.0f}, {200.0f, 60.0f}, {150.0f, -60.0f})->gameObject().AddComponent<LabelPlayerRank>();
   MenuLabel(panel, "ExpLabel", {0.0f, 1.0f}, {300.0f, 60.0f}, {450.0f, -60.0f})->gameObject().AddComponent<LabelPlayerExp>();
   GameObject& bar = MenuBox(panel, "ExpBar", {0.0f, 1.0f}, {400.0f, 30.0f}, {400.0f, -120.0f});
@@ -511,6 +517,16 @@ void BuildMenuScreens() {
   // Rooms of eight: empty seats are filled with bots at the start phase.
   matchmaking->AddComponent<RoomManager>()->currentRoomHandling = RoomsHandling::TeamRoomAI;
   matchmaking->AddComponent<TeamsRoomWithAIHandler>();
+
+  // The range button loads the range by its place in the gameplay list.
+  Ref<ShootRangeManager> range = engine::GameObject::Create("ShootRangeManager")->AddComponent<ShootRangeManager>();
+  range->ShootRangeSceneIndex.index = -1;
+  const std::vector<SceneData>& levels = ScenesDataScriptables::Instance()->gamePlayScenes;
+  for (std::size_t i = 0; i < levels.size(); ++i) {
+    if (levels[i].m_Scene.ScenePath() == content::range::kShootRangeScene) {
+      range->ShootRangeSceneIndex.index = static_cast<int>(i);
+    }
+  }
 }
 
 engine::Ref<engine::Asset> MenuPopupLayout(std::string_view name) {

@@ -4,6 +4,7 @@
 #include "app/scenes/SceneType.h"
 #include "app/scenes/ScenesDataScriptables.h"
 #include "content/arena/ArenaScene.h"
+#include "content/range/ShootRangeScene.h"
 #include "content/scenes/SceneBuilders.h"
 #include "engine/core/Context.h"
 #include "engine/core/Resources.h"
@@ -28,6 +29,8 @@ const engine::AutoRegistrar registrar(engine::RegistrarKind::GameContent, [](eng
       // Gameplay level 0: the map every match loads until there are more maps, offline and online (its online
       // spawning fills the sides with bots).
       {content::arena::kArenaScene, SceneType::GamePlay, content::arena::BuildArenaScene},
+      // Gameplay level 1: the shooting range, loaded from the menu's range button.
+      {content::range::kShootRangeScene, SceneType::GamePlay, content::range::BuildShootRangeScene},
   };
   std::vector<SceneData> table;
   for (const Row& row : rows) {
