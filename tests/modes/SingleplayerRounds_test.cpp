@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "combat/player/InputControllerBase.h"
+#include "combat/weapons/PlayerInventoryController.h"
+#include "combat/weapons/WeaponController.h"
 #include "engine/core/GameObject.h"
 #include "modes/DM_2TeamsSingleplayer.h"
 #include "modes/MultiplayerNetworkSimulator.h"
@@ -65,9 +67,16 @@ TEST_F(SingleplayerRoundsTest, TenCharactersAndEachStepAtOnceOnTheGameClock) {
                                              MatchState::PreRoundStart}));
   EXPECT_NEAR(TimerLength(), Balance().PreRoundTimer, 0.05f);
 
+  engine::Ref<WeaponController> utility = (*Character(Local())->GetComponent<PlayerInventoryController>()->utility)
+                                              .As<WeaponController>();
+  ASSERT_TRUE(utility);
+  utility->CurrentAmmo(0);
+
   ASSERT_TRUE(RunUntilState(MatchState::RoundRunning, Balance().PreRoundTimer + 0.1f));
   EXPECT_NEAR(TimerLength(), 20.0f, 0.05f);
   EXPECT_EQ(states.end()[-2], MatchState::RoundStarted);
+  // The round start refills the characters' weapons, and the utility to one use.
+  EXPECT_EQ(utility->CurrentAmmo(), 1);
 }
 
 TEST_F(SingleplayerRoundsTest, AWipeOutEndsTheRoundInTheSameFrameAndTheRunningTimerDoesNotScoreItAgain) {
