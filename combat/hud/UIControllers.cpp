@@ -13,11 +13,3 @@ void UIController_DM_2TeamsMultiplayer::Uninitialize() {
   const std::string name = m_Behavior ? std::string(m_Behavior->TypeName()) : std::string();
   engine::Log::Info("Uninitializing UI Controller: " + name);
 }
-
-engine::Ref<UIBehavior_2TeamsDeathmatch> UIController_DM_2TeamsMultiplayer::UIBehavior() const {
-  return m_Behavior.As<UIBehavior_2TeamsDeathmatch>();
-}
-
-engine::Ref<UIBehavior_2TeamsDeathmatch> UIController_DM_2TeamsSingleplayer::UIBehavior() const {
-  return m_Behavior.As<UIBehavior_2TeamsDeathmatch>();
-}

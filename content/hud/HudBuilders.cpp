@@ -3,13 +3,13 @@
 #include <string>
 
 #include "combat/hud/KilledPlayerFeedback.h"
-#include "combat/hud/UIBehavior_2TeamsDeathmatch.h"
 #include "combat/hud/UIManager.h"
 #include "combat/hud/UIMobileControlsManager.h"
 #include "combat/hud/UIMobileControlsManagerHoldToShoot.h"
 #include "combat/hud/UI_AmmoCount.h"
 #include "combat/hud/UI_Joystick.h"
 #include "combat/hud/UI_ShootIntervalIndicator.h"
+#include "content/menus/MatchPanels.h"
 #include "engine/core/Context.h"
 #include "engine/core/Templates.h"
 #include "engine/math/Color.h"
@@ -112,24 +112,6 @@ Ref<engine::Button> RoundButton(engine::Transform& parent, const std::string& na
   return button;
 }
 
-void BuildTwoTeamsPanel(GameObject& root) {
-  Rect(root).SetAnchorMin(Vector2{0.0f, 0.0f});
-  Rect(root).SetAnchorMax(Vector2{1.0f, 1.0f});
-  Rect(root).SetSizeDelta(Vector2{0.0f, 0.0f});
-  Ref<UIBehavior_2TeamsDeathmatch> panel = root.AddComponent<UIBehavior_2TeamsDeathmatch>();
-  const auto phase = [&root](const std::string& name, const std::string& title) {
-    GameObject& go = Area(root.transform(), name, Vector2{0.3f, 0.8f}, Vector2{0.7f, 0.95f});
-    AddText(go, title, 40.0f);
-    go.SetActive(false);
-    return Ref<GameObject>(go);
-  };
-  panel->PreRoundPanel = phase("PreRound", "Get ready");
-  panel->InRoundPanel = phase("InRound", "0 : 0");
-  panel->DrawRoundPanel = phase("DrawRound", "Draw round");
-  panel->RoundEndPanel = phase("RoundEnd", "Round over");
-  panel->ResultsPanel = phase("Results", "Results");
-}
-
 void BuildMatchHud(GameObject& root) {
   Rect(root);
   Ref<engine::Canvas> canvas = root.AddComponent<engine::Canvas>();
@@ -140,16 +122,25 @@ void BuildMatchHud(GameObject& root) {
   manager->MobileControlsManager = BuildMobileControls(gameplay.transform());
   BuildGameplayWidgets(gameplay.transform());
 
-  Ref<MatchUIBehaviorBase> panel = engine::Templates::Get<UIBehavior_2TeamsDeathmatch>(kTwoTeamsPanel);
-  // Every concrete mode needs its own row; the online variants add theirs when they come.
-  for (const char* mode : {"DM_2TeamsSingleplayer", "DM_2TeamsMultiplayer", "TDM_2TeamsMultiplayer", "ShootRange"}) {
-    manager->UIPanelTemplates.push_back(
-        Tarnvale::Gameplay::UIPanelReferenceEntry{mode, Tarnvale::Gameplay::LabelOnlyString{mode}, panel});
+  // Every concrete mode needs its own row: the rows match the controller's own class name.
+  const struct {
+    const char* mode;
+    std::string_view panel;
+  } rows[] = {
+      {"DM_2TeamsSingleplayer", kTwoTeamsPanel},
+      {"DM_2TeamsMultiplayer", kTwoTeamsPanel},
+      {"DM_2PhotonTeamsMultiplayer", kTwoTeamsPanel},
+      {"TDM_2TeamsMultiplayer", content::menus::kTwoTeamsScorePanel},
+      {"TDM_2PhotonTeamsMultiplayer", content::menus::kTwoTeamsScorePanel},
+      {"ShootRange", content::menus::kShootRangePanel},
+  };
+  for (const auto& row : rows) {
+    manager->UIPanelTemplates.push_back(Tarnvale::Gameplay::UIPanelReferenceEntry{
+        row.mode, Tarnvale::Gameplay::LabelOnlyString{row.mode}, engine::Templates::Get<MatchUIBehaviorBase>(row.panel)});
   }
 }
 
 const engine::AutoRegistrar registrar(engine::RegistrarKind::GameContent, [](engine::Context&) {
-  engine::Templates::Register(std::string(kTwoTeamsPanel), BuildTwoTeamsPanel);
   engine::Templates::Register(std::string(kMatchHud), BuildMatchHud);
 });
 

@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "combat/hud/UIBehavior_2TeamsDeathmatch.h"
 #include "combat/hud/UIControllers.h"
 #include "combat/hud/UIManager.h"
 #include "combat/hud/UIMobileControlsManager.h"
@@ -33,7 +32,7 @@ TEST_F(MatchHudTest, TheHudTemplateBindsTheModesPanelAndOffersItsControls) {
 
   engine::Ref<MatchUIBehaviorBase> panel = *hud->m_CurrentActiveUI;
   ASSERT_TRUE(panel);
-  EXPECT_EQ(panel->TypeName(), "UIBehavior_2TeamsDeathmatch");
+  EXPECT_EQ(panel->TypeName(), "UIBehavior_ShootRange");
   EXPECT_TRUE(panel->transform().IsChildOf(hub->UIBehaviourParent->transform()));
   EXPECT_TRUE(std::dynamic_pointer_cast<UIController_ShootRange>(*panel->UserInterfaceController));
 
@@ -45,7 +44,6 @@ TEST_F(MatchHudTest, TheHudTemplateBindsTheModesPanelAndOffersItsControls) {
 
   hub->SetState(MatchState::Results);
   EXPECT_FALSE(hud->GameplayUI->activeSelf());
-  EXPECT_TRUE(panel.As<UIBehavior_2TeamsDeathmatch>()->ResultsPanel->activeSelf());
   EXPECT_EQ(logs.Count(engine::LogLevel::Error), 0);
 }
 

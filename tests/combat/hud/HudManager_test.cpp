@@ -5,7 +5,6 @@
 #include <string>
 
 #include "HudTestKit.h"
-#include "combat/hud/UIBehavior_2TeamsDeathmatch.h"
 #include "combat/hud/UIControllers.h"
 #include "combat/hud/UIManager.h"
 #include "engine/core/Templates.h"
@@ -19,13 +18,21 @@ using Tarnvale::Gameplay::LabelOnlyString;
 using Tarnvale::Gameplay::UIManager;
 using Tarnvale::Gameplay::UIPanelReferenceEntry;
 
+// Another kind of panel, to tell the rows apart.
+class TwoTeamsPanel : public RecordingPanel {
+  ENGINE_TYPE(TwoTeamsPanel, "Tests.TwoTeamsPanel", RecordingPanel)
+
+ public:
+  TwoTeamsPanel() = default;
+};
+
 class HudManagerTest : public test_support::ContextFixture {
  protected:
   HudManagerTest() {
     engine::Templates::Register("Tests/Recording Panel",
                                 [](engine::GameObject& root) { root.AddComponent<RecordingPanel>(); });
     engine::Templates::Register("Tests/Two Teams Panel",
-                                [](engine::GameObject& root) { root.AddComponent<UIBehavior_2TeamsDeathmatch>(); });
+                                [](engine::GameObject& root) { root.AddComponent<TwoTeamsPanel>(); });
   }
 
   // The HUD manager with rows for the stand-in modes; it runs its set-up at the first frame.
@@ -36,7 +43,7 @@ class HudManagerTest : public test_support::ContextFixture {
     hud->GameplayUI = engine::GameObject::Create("GameplayUI");
     const engine::Ref<MatchUIBehaviorBase> recording = engine::Templates::Get<RecordingPanel>("Tests/Recording Panel");
     const engine::Ref<MatchUIBehaviorBase> twoTeams =
-        engine::Templates::Get<UIBehavior_2TeamsDeathmatch>("Tests/Two Teams Panel");
+        engine::Templates::Get<TwoTeamsPanel>("Tests/Two Teams Panel");
     hud->UIPanelTemplates = {
         UIPanelReferenceEntry{"Range", LabelOnlyString{"ShootRange"}, recording},
         UIPanelReferenceEntry{"Deathmatch", LabelOnlyString{"DM_2TeamsMultiplayer"}, recording},
@@ -79,9 +86,9 @@ TEST_F(HudManagerTest, AnOnlineVariantUsesItsOwnRowAndLogsItsPanel) {
   engine::Ref<UIManager> hud = MakeHud();
   engine::Ref<MatchUIBehaviorBase> panel = *hud->m_CurrentActiveUI;
   ASSERT_TRUE(panel);
-  EXPECT_EQ(panel->TypeName(), "UIBehavior_2TeamsDeathmatch");
+  EXPECT_EQ(panel->TypeName(), "TwoTeamsPanel");
   EXPECT_TRUE(std::dynamic_pointer_cast<UIController_DM_2TeamsMultiplayer>(*panel->UserInterfaceController));
-  EXPECT_TRUE(logs.Contains(engine::LogLevel::Info, "Initializing UI Controller: UIBehavior_2TeamsDeathmatch"));
+  EXPECT_TRUE(logs.Contains(engine::LogLevel::Info, "Initializing UI Controller: TwoTeamsPanel"));
 }
 
 TEST_F(HudManagerTest, TheGameplayLayerHidesAtResultsOnly) {
@@ -99,7 +106,7 @@ TEST_F(HudManagerTest, ASecondSetUpUninitialisesAndDestroysTheFirstPanel) {
   engine::Ref<UIManager> hud = MakeHud();
   engine::Ref<MatchUIBehaviorBase> first = *hud->m_CurrentActiveUI;
   hud->SetupUIPanel(engine::Ref<IMatchController>(mode));
-  EXPECT_TRUE(logs.Contains(engine::LogLevel::Info, "Uninitializing UI Controller: UIBehavior_2TeamsDeathmatch"));
+  EXPECT_TRUE(logs.Contains(engine::LogLevel::Info, "Uninitializing UI Controller: TwoTeamsPanel"));
   engine::Ref<MatchUIBehaviorBase> second = *hud->m_CurrentActiveUI;
   ASSERT_TRUE(second);
   EXPECT_NE(first, second);
@@ -139,24 +146,6 @@ TEST_F(HudManagerTest, APanelIgnoresStatesUntilInitialized) {
   panel->Initialize(MatchManager::Instance()->CurrentMatchController());
   MatchManager::Instance()->SetState(MatchState::RoundEnded);
   EXPECT_EQ(panel->handled, std::vector<MatchState>{MatchState::RoundEnded});
-}
-
-TEST_F(HudManagerTest, TheTwoTeamsPanelShowsThePhaseItIsIn) {
-  MakeHub<ShootRange>();
-  engine::Ref<UIBehavior_2TeamsDeathmatch> panel =
-      engine::GameObject::Create("Panel")->AddComponent<UIBehavior_2TeamsDeathmatch>();
-  panel->InRoundPanel = engine::GameObject::Create("InRound");
-  panel->ResultsPanel = engine::GameObject::Create("Results");
-  panel->Initialize(MatchManager::Instance()->CurrentMatchController());
-  EXPECT_FALSE(panel->InRoundPanel->activeSelf());
-  MatchManager::Instance()->SetState(MatchState::RoundRunning);
-  EXPECT_TRUE(panel->InRoundPanel->activeSelf());
-  // A timer tick is no phase: the round panel stays.
-  MatchManager::Instance()->SetState(MatchState::MatchTimerUpdated);
-  EXPECT_TRUE(panel->InRoundPanel->activeSelf());
-  MatchManager::Instance()->SetState(MatchState::Results);
-  EXPECT_FALSE(panel->InRoundPanel->activeSelf());
-  EXPECT_TRUE(panel->ResultsPanel->activeSelf());
 }
 
 }  // namespace
