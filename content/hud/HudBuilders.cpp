@@ -136,7 +136,8 @@ void BuildMatchHud(GameObject& root) {
   };
   for (const auto& row : rows) {
     manager->UIPanelTemplates.push_back(Tarnvale::Gameplay::UIPanelReferenceEntry{
-        row.mode, Tarnvale::Gameplay::LabelOnlyString{row.mode}, engine::Templates::Get<MatchUIBehaviorBase>(row.panel)});
+        row.mode, Tarnvale::Gameplay::LabelOnlyString{row.mode},
+        engine::Templates::Get<MatchUIBehaviorBase>(row.panel)});
   }
 }
 

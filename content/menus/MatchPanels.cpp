@@ -175,8 +175,9 @@ void BuildLostCard(GameObject& root) {
   card->Animator = root.AddComponent<engine::Animator>();
   card->GradientLeft = Backed(*UiChild(root.transform(), "GradientLeft", Vector2{90.0f, 240.0f}, Vector2{-45.0f, 0.0f}),
                               Color(0.4f, 0.4f, 0.5f, 1.0f));
-  card->GradientRight = Backed(*UiChild(root.transform(), "GradientRight", Vector2{90.0f, 240.0f}, Vector2{45.0f, 0.0f}),
-                               Color(0.4f, 0.4f, 0.5f, 1.0f));
+  card->GradientRight =
+      Backed(*UiChild(root.transform(), "GradientRight", Vector2{90.0f, 240.0f}, Vector2{45.0f, 0.0f}),
+             Color(0.4f, 0.4f, 0.5f, 1.0f));
   card->WeaponIcon = Backed(*UiChild(root.transform(), "Icon", Vector2{140.0f, 140.0f}, Vector2{0.0f, 20.0f}),
                             Color(0.9f, 0.9f, 0.95f, 1.0f));
   card->LevelText = Label(root.transform(), "Level", "LVL 1", Vector2{160.0f, 40.0f}, Vector2{0.0f, -90.0f}, 26.0f);

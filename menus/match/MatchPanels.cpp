@@ -101,7 +101,9 @@ void UIBehavior_2TeamsDeathmatch::HandleNewState(MatchState newState) {
   try {
     switch (newState) {
       case MatchState::PreRoundStart:
-        if (engine::Text* round = RoundText.TryGet()) round->text = std::to_string(*controller ? *(*controller)->Round : 0);
+        if (engine::Text* round = RoundText.TryGet()) {
+          round->text = std::to_string(*controller ? *(*controller)->Round : 0);
+        }
         ShowPanel(PreRoundPanel, PreRoundTimerText);
         break;
       case MatchState::RoundStarted:
@@ -177,7 +179,8 @@ void UIBehavior_2TeamsDeathmatch::SpawnLostCardsIfLost() {
   std::vector<engine::Ref<UI_ItemLostCard>> made;
   for (const std::string* id : {&*weaponID1, &*weaponID2, &*utilityID}) {
     if (id->empty()) continue;
-    engine::Ref<UI_ItemLostCard> card = engine::Instantiate(ItemLostCardPrefab, engine::Ref<engine::Transform>(&animator->transform()));
+    engine::Ref<UI_ItemLostCard> card =
+        engine::Instantiate(ItemLostCardPrefab, engine::Ref<engine::Transform>(&animator->transform()));
     card->Setup(*id);
     made.push_back(card);
   }

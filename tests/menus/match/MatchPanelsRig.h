@@ -61,7 +61,8 @@ class MatchPanelsFixture : public test_support::GameContentFixture {
     *GameSharedData::MatchExpFormulaData = MatchExpFormulaData{100, 40, 10};
   }
 
-  void Build(std::string_view panelTemplate, int localTeam = 1, ModesData::ModeType type = ModesData::ModeType::Rounds) {
+  void Build(std::string_view panelTemplate, int localTeam = 1,
+             ModesData::ModeType type = ModesData::ModeType::Rounds) {
     match = std::make_unique<TestMatch<StubTwoTeams>>(
         [&](StubTwoTeams& c, MatchManager& hub) {
           c.LocalTeam = localTeam;
