@@ -6,6 +6,7 @@
 #include "app/settings/InventoryItemsContainer.h"
 #include "app/settings/ItemCardVisualsContainer.h"
 #include "app/shared/GameSharedData.h"
+#include "backend/match/PlayFabLoseCardsOnDefeat.h"
 #include "combat/match/MatchManager.h"
 #include "combat/player/PlayerController.h"
 #include "engine/core/Destroy.h"
@@ -59,9 +60,10 @@ void ResultsScreenLostCardsAnimator::Animate() {
       ->Run();
 }
 
-LostCardsOnDefeatResults Results_TeamDetails::CurrentDefeatResults() {
-  const std::function<LostCardsOnDefeatResults()>& source = *DefeatResults;
-  return source ? source() : LostCardsOnDefeatResults{};
+const PlayFabLoseCardsOnDefeatResults* Results_TeamDetails::CurrentDefeatResults() {
+  engine::Ref<PlayFabLoseCardsOnDefeat> wear = PlayFabLoseCardsOnDefeat::Instance();
+  PlayFabLoseCardsOnDefeat* owner = wear.TryGet();
+  return owner != nullptr ? &*owner->m_PlayFabLoseCardsOnDefeatResults : nullptr;
 }
 
 void Results_TeamDetails::Awake() {
@@ -122,37 +124,44 @@ void Results_TeamDetails::SpawnLostCardsIfLost() {
   engine::Ref<DM_2TeamsBase> mode = *controller;
   if (!mode || mode->CurrentMatchResults().Result != MatchResultArgs::MatchResults::EnemyTeam) return;
   if (*m_HasLostCardsUIInit || *m_WaitForDefeatResults) return;
-  const LostCardsOnDefeatResults now = CurrentDefeatResults();
-  if (now.IsReady) {
-    HandleTheConsumeData(now);
+  if (const PlayFabLoseCardsOnDefeatResults* now = CurrentDefeatResults(); now != nullptr && now->IsReady()) {
+    HandleTheConsumeData(*now);
     return;
   }
   // The uses may still be on their way: the cards come when they are settled, even if the panel has moved on.
   const engine::Ref<Results_TeamDetails> self(this);
   *m_WaitForDefeatResults = HalvernTools::SequenceBuilder::Sequence()
-                                ->WaitUntil([self] { return !self || CurrentDefeatResults().IsReady; })
+                                ->WaitUntil([self] {
+                                  const PlayFabLoseCardsOnDefeatResults* results = CurrentDefeatResults();
+                                  return !self || (results != nullptr && results->IsReady());
+                                })
                                 ->Append([self] {
                                   Results_TeamDetails* panel = self.TryGet();
                                   if (panel == nullptr) return;
                                   *panel->m_WaitForDefeatResults = nullptr;
-                                  panel->HandleTheConsumeData(CurrentDefeatResults());
+                                  if (const PlayFabLoseCardsOnDefeatResults* results = CurrentDefeatResults()) {
+                                    panel->HandleTheConsumeData(*results);
+                                  }
                                 })
                                 ->Run();
 }
 
-void Results_TeamDetails::HandleTheConsumeData(const LostCardsOnDefeatResults& results) {
-  if (!results.IsReady) return;
+void Results_TeamDetails::HandleTheConsumeData(const PlayFabLoseCardsOnDefeatResults& results) {
+  if (!results.IsReady()) return;
+  // Ready means every slot is settled; an unset one reads as nothing consumed.
+  const std::string settled[] = {results.weaponID1.value_or(""), results.weaponID2.value_or(""),
+                                 results.utilityID.value_or("")};
   const std::pair<const char*, std::pair<const std::string*, std::string*>> slots[] = {
-      {"weaponID1", {&results.weaponID1, &*weaponID1}},
-      {"weaponID2", {&results.weaponID2, &*weaponID2}},
-      {"utilityID", {&results.utilityID, &*utilityID}},
+      {"weaponID1", {&settled[0], &*weaponID1}},
+      {"weaponID2", {&settled[1], &*weaponID2}},
+      {"utilityID", {&settled[2], &*utilityID}},
   };
   for (const auto& [name, ids] : slots) {
     engine::Log::Info(std::string("Results_TeamDetails -> HandleTheConsumeData : ") + name + " Result : " +
                       *ids.first + " Local is : " + *ids.second);
   }
   for (const auto& [name, ids] : slots) {
-    if (*ids.first != LostCardsOnDefeatResults::kEmptySlot) *ids.second = *ids.first;
+    if (*ids.first != PlayFabLoseCardsOnDefeatResults::kEmptySlot) *ids.second = *ids.first;
   }
   ResultsScreenLostCardsAnimator* animator = ItemLostCardAnimator.TryGet();
   if (animator != nullptr && ItemLostCardPrefab) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,22 +15,12 @@
 #include "menus/PanelQueueManager.h"
 
 class DM_2TeamsBase;
+struct PlayFabLoseCardsOnDefeatResults;
 class UI_LeaderboardPlayerEntryAttributes;
 
 namespace HalvernTools {
 class SequenceBuilder;
 }
-
-// What a lost match cost the player, slot by slot, as the results screen reads it: "Nun" for a slot that was
-// empty, the item id when a use was consumed, "" when consuming failed. Ready once all three are settled.
-struct LostCardsOnDefeatResults {
-  static constexpr const char* kEmptySlot = "Nun";
-
-  bool IsReady = false;
-  std::string weaponID1;
-  std::string weaponID2;
-  std::string utilityID;
-};
 
 // One card of an item that lost a use; it breaks when its animator's "Break" is set.
 class UI_ItemLostCard : public engine::Behaviour {
@@ -79,9 +68,6 @@ class Results_TeamDetails : public PanelQueueAnimatedBase {
   Results_TeamDetails() = default;
   Results_TeamDetails(const Results_TeamDetails&) = default;
 
-  // The running match's defeat record, installed by whoever keeps it; unset reads as not settled yet.
-  inline static engine::PerContext<std::function<LostCardsOnDefeatResults()>> DefeatResults;
-
   engine::Ref<engine::Transform> MyLeaderboardParent;
   engine::Ref<engine::Transform> EnemyLeaderboardParent;
   engine::Ref<UI_LeaderboardPlayerEntryAttributes> LeaderboardEntryPrefab;
@@ -93,7 +79,7 @@ class Results_TeamDetails : public PanelQueueAnimatedBase {
   void Initialize(engine::Ref<DM_2TeamsBase> controller);
   void StartAnimation() override;
   void SpawnLostCardsIfLost();
-  void HandleTheConsumeData(const LostCardsOnDefeatResults& results);
+  void HandleTheConsumeData(const PlayFabLoseCardsOnDefeatResults& results);
 
   // A tap on the panel.
   void Awake() override;
@@ -102,7 +88,8 @@ class Results_TeamDetails : public PanelQueueAnimatedBase {
   bool HasLostCardsUIInit() const { return *m_HasLostCardsUIInit; }
 
  private:
-  static LostCardsOnDefeatResults CurrentDefeatResults();
+  // The defeat record of the running match; none outside an online match scene.
+  static const PlayFabLoseCardsOnDefeatResults* CurrentDefeatResults();
 
   engine::NonSerialized<engine::Ref<DM_2TeamsBase>> controller;
   engine::NonSerialized<bool> m_HasLostCardsUIInit{false};

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "MatchPanelsRig.h"
+#include "backend/match/PlayFabLoseCardsOnDefeat.h"
 #include "engine/core/Destroy.h"
 #include "engine/core/testing/LogCapture.h"
 #include "menus/UILeaderboardsManager.h"
@@ -19,8 +21,20 @@ const std::string kGrenade(ItemIds::Grenade);
 
 class ResultsTeamsTest : public MatchPanelsFixture {
  protected:
+  // The defeat wear of an online match scene; it wears nothing down here, where the match is no online one.
   ResultsTeamsTest() {
-    *Results_TeamDetails::DefeatResults = [this] { return defeat; };
+    engine::GameObject::Create("DefeatWear")->AddComponent<PlayFabLoseCardsOnDefeat>();
+    Step();
+  }
+
+  // What the defeat cost, as the wear settles it: nullopt for a slot still pending.
+  static void Settle(std::optional<std::string> weapon1, std::optional<std::string> weapon2,
+                     std::optional<std::string> utility) {
+    PlayFabLoseCardsOnDefeatResults& record = *PlayFabLoseCardsOnDefeat::Instance()->m_PlayFabLoseCardsOnDefeatResults;
+    record.weaponID1 = std::move(weapon1);
+    record.weaponID2 = std::move(weapon2);
+    record.utilityID = std::move(utility);
+    record.CheckIfAllIsHere(nullptr);
   }
 
   // From the results state to the team panel's turn.
@@ -40,8 +54,6 @@ class ResultsTeamsTest : public MatchPanelsFixture {
     return !cards.empty() && std::all_of(cards.begin(), cards.end(),
                                          [](const auto& c) { return c->Animator->GetBool("Break"); });
   }
-
-  LostCardsOnDefeatResults defeat;
 };
 
 struct Row {
@@ -105,20 +117,21 @@ TEST_F(ResultsTeamsTest, ALostMatchBreaksACardForEachItemThatLostAUse) {
     const char* name;
     Outcome result;
     bool secondWeaponEquipped;
-    LostCardsOnDefeatResults defeat;
+    std::string weapon1, weapon2, utility;
     std::vector<std::string> cards;
   };
   const std::vector<Case> cases{
-      {"EmptySecondSlot", Outcome::EnemyTeam, false, {true, kRifle, "Nun", kGrenade}, {kRifle, kGrenade}},
-      {"AllThree", Outcome::EnemyTeam, true, {true, kRifle, kShotgun, kGrenade}, {kRifle, kShotgun, kGrenade}},
-      {"ConsumeFailed", Outcome::EnemyTeam, true, {true, kRifle, "", kGrenade}, {kRifle, kGrenade}},
-      {"Draw", Outcome::Draw, true, {true, kRifle, kShotgun, kGrenade}, {}},
-      {"Won", Outcome::MyTeam, true, {true, kRifle, kShotgun, kGrenade}, {}},
+      {"EmptySecondSlot", Outcome::EnemyTeam, false, kRifle, "Nun", kGrenade, {kRifle, kGrenade}},
+      {"AllThree", Outcome::EnemyTeam, true, kRifle, kShotgun, kGrenade, {kRifle, kShotgun, kGrenade}},
+      {"ConsumeFailed", Outcome::EnemyTeam, true, kRifle, "", kGrenade, {kRifle, kGrenade}},
+      {"Draw", Outcome::Draw, true, kRifle, kShotgun, kGrenade, {}},
+      {"Won", Outcome::MyTeam, true, kRifle, kShotgun, kGrenade, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SaveDataManager::SaveData().SetItem2ID(InventoryItemID(c.secondWeaponEquipped ? kShotgun : ""));
-    defeat = c.defeat;
+    *PlayFabLoseCardsOnDefeat::Instance()->m_PlayFabLoseCardsOnDefeatResults = PlayFabLoseCardsOnDefeatResults();
+    Settle(c.weapon1, c.weapon2, c.utility);
     Build(content::hud::kTwoTeamsPanel);
     ToTeamPanel(c.result);
     EXPECT_EQ(Cards(), c.cards);
@@ -143,14 +156,14 @@ TEST_F(ResultsTeamsTest, ALostMatchBreaksACardForEachItemThatLostAUse) {
 }
 
 TEST_F(ResultsTeamsTest, UsesSettledAfterThePanelRanStillShowTheirCards) {
-  defeat = {false, "", "", ""};
+  Settle(kRifle, std::nullopt, std::nullopt);
   Build(content::hud::kTwoTeamsPanel);
   ToTeamPanel(Outcome::EnemyTeam);
   StepSeconds(1.0f);
   EXPECT_TRUE(Cards().empty());
   // The player moves on before the backend answers.
   Tap(*TeamPanel());
-  defeat = {true, kRifle, kShotgun, "Nun"};
+  Settle(kRifle, kShotgun, "Nun");
   Step(4);
   EXPECT_EQ(Cards(), (std::vector<std::string>{kRifle, kShotgun, kGrenade}));
   EXPECT_TRUE(AllBroken());
