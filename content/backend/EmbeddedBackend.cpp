@@ -7,6 +7,7 @@
 #include <string>
 
 #include "content/backend/BackendSeed.h"
+#include "content/backend/EmbeddedCloud.h"
 #include "engine/core/Log.h"
 #include "services/backend/BackendClient.h"
 #include "services/backend/BackendHttpServer.h"
@@ -39,7 +40,8 @@ std::shared_ptr<services::realtime::IRealtimeAuthenticator> TokenCheck(
 
 }  // namespace
 
-EmbeddedBackend::EmbeddedBackend(const std::filesystem::path& dataDir) {
+EmbeddedBackend::EmbeddedBackend(const std::filesystem::path& dataDir)
+    : cloud_(std::make_unique<EmbeddedCloud>(dataDir)) {
   using namespace services::backend;
   try {
     BackendService::Options options;

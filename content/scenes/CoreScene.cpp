@@ -19,6 +19,11 @@
 #include "backend/PlayFabPlayerStatistics.h"
 #include "backend/PlayFabTitleManager.h"
 #include "backend/WeaponsDataHandler.h"
+#include "backend/cloud/AimAssistDataHandler.h"
+#include "backend/cloud/FirebaseDatabaseController.h"
+#include "backend/cloud/FirebaseManager.h"
+#include "backend/cloud/FirebaseRemoteConfigsInitializer.h"
+#include "backend/cloud/HeatMapManager.h"
 #include "content/music/MainMixer.h"
 #include "content/scenes/SceneBuilders.h"
 #include "engine/core/GameObject.h"
@@ -77,6 +82,15 @@ void BuildCoreScene(engine::Scene) {
   engine::GameObject::Create("GameBalanceDataHandler")->AddComponent<GameBalanceDataHandler>();
   engine::GameObject::Create("WeaponsDataHandler")->AddComponent<WeaponsDataHandler>();
   engine::GameObject::Create("AIProfilesDataHandler")->AddComponent<AIProfilesDataHandler>();
+
+  // The cloud services' check announces them to remote configuration, which retunes the aim assist, and to the
+  // database; the heat map's manager is awake before any map's grid registers with it.
+  engine::GameObject::Create("FirebaseManager")->AddComponent<FirebaseManager>();
+  engine::Ref<engine::GameObject> remoteConfigs = engine::GameObject::Create("RemoteConfigs");
+  remoteConfigs->AddComponent<FirebaseRemoteConfigsInitializer>();
+  remoteConfigs->AddComponent<AimAssistDataHandler>();
+  engine::GameObject::Create("FirebaseDatabaseController")->AddComponent<FirebaseDatabaseController>();
+  engine::GameObject::Create("HeatMapManager")->AddComponent<HeatMapManager>();
 }
 
 }  // namespace content::scenes

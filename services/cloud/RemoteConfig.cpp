@@ -140,13 +140,13 @@ void PostTask(std::function<void(const CloudTask&)> done, CloudTask task) {
 
 }  // namespace
 
-double ConfigValue::DoubleValue() const {
+std::optional<double> ConfigValue::NumberValue() const {
   double value = 0.0;
   const char* begin = Text.data();
   const char* end = begin + Text.size();
   while (begin < end && std::isspace(static_cast<unsigned char>(*begin))) ++begin;
   const auto [ptr, ec] = std::from_chars(begin, end, value);
-  if (ec != std::errc() || ptr != end || !std::isfinite(value)) return 0.0;
+  if (begin == end || ec != std::errc() || ptr != end || !std::isfinite(value)) return std::nullopt;
   return value;
 }
 

@@ -20,8 +20,10 @@ struct ConfigValue {
   ValueSource Source = ValueSource::StaticValue;
 
   const std::string& StringValue() const { return Text; }
+  // None when the text is not a finite number.
+  std::optional<double> NumberValue() const;
   // 0 when the text is not a number.
-  double DoubleValue() const;
+  double DoubleValue() const { return NumberValue().value_or(0.0); }
   std::int64_t LongValue() const;
   // "true" or "1" (any case for the word).
   bool BooleanValue() const;
