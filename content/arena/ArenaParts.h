@@ -19,6 +19,11 @@ void AddMatchListeners();
 // The result posters and the defeat wear, as a root object: online matches only, whose results are the backend's.
 void AddResultPosters();
 
+// The heat map's cells: kHeatMapColumns x kHeatMapColumns triggers over the floor between the walls, ids row by
+// row from the south-west, and the grid that lists them.
+inline constexpr int kHeatMapColumns = 4;
+void AddHeatMapGrid(engine::Transform& parent);
+
 // Ground attributes of the floor, such as its footstep type.
 void AddFloorAttributes(engine::GameObject& floor);
 

@@ -80,6 +80,7 @@ void BuildArenaScene(engine::Scene) {
       engine::GameObject::Create("Navigation")->AddComponent<engine::NavMeshSurface>();
   navigation->settings.layerMask = engine::LayerMask::GetMask("Ground", "Wall");
   AddGameplayAreas(root);
+  AddHeatMapGrid(root);
 
   // Side 1 starts in the south-west facing north, side 2 in the north-east facing south.
   engine::Ref<engine::GameObject> spawns = engine::GameObject::Create(std::string(kSpawnRoot));

@@ -48,6 +48,7 @@ constexpr float kFollowPointHeight = 1.5f;
 void content::characters::BuildCharacter(engine::GameObject& root, const CharacterKind& kind) {
   // The match modes move the character to the side's layer when they spawn it.
   root.SetLayer(engine::LayerMask::NameToLayer("Player"));
+  root.SetTag("Player");
 
   engine::Ref<engine::CapsuleCollider> capsule = root.AddComponent<engine::CapsuleCollider>();
   capsule->SetRadius(kCapsuleRadius);
