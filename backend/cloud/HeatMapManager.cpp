@@ -23,12 +23,13 @@ void HeatMapManager::SetTriggerdData(int id) {
   if (cell == HeatMapData->end()) return;
   cell->second += 1;
   const std::string map = CurrentMapID();
+  const std::string team = HeatMapGridBase::LocalTeamName();
   const engine::Ref<FirebaseDatabaseController> database = FirebaseDatabaseController::Instance();
-  if (map.empty() || !database) {
-    engine::Log::Warning("No map is chosen or no database is there; the heat-map cell {0} is counted here only", id);
+  if (map.empty() || team.empty() || !database) {
+    engine::Log::Warning("No map, team or database for the heat map; the cell {0} is counted here only", id);
     return;
   }
-  database->UpdataHeatMapData(map, HeatMapGridBase::LocalTeamName(), id, 1);
+  database->UpdataHeatMapData(map, team, id, 1);
 }
 
 void HeatMapManager::FillControllerData() {
