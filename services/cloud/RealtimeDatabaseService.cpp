@@ -1,5 +1,6 @@
 #include "services/cloud/RealtimeDatabaseService.h"
 
+#include <cstdint>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -30,6 +31,8 @@ std::string JoinTreePath(const std::vector<std::string>& keys, std::size_t count
 // Leaves of a subtree as (path, value) rows; false when the tree is not integers under valid keys.
 bool FlattenTree(const json& value, const std::string& path, int depth, std::vector<std::pair<std::string, std::int64_t>>& out) {
   if (value.is_number_integer()) {
+    // Past the signed range the number would come out as another one.
+    if (value.is_number_unsigned() && value.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)) return false;
     out.emplace_back(path, value.get<std::int64_t>());
     return out.size() <= RealtimeDatabaseService::kMaxLeavesPerWrite;
   }
@@ -133,6 +136,9 @@ CloudAnswer RealtimeDatabaseService::HandleLocked(CloudSurface surface, std::str
     auto delta = request.find("delta");
     if (keys->empty()) return BadTreeInput("the root cannot be incremented");
     if (delta == request.end() || !delta->is_number_integer()) return BadTreeInput("delta must be an integer");
+    if (delta->is_number_unsigned() && delta->get<std::uint64_t>() > static_cast<std::uint64_t>(kMaxDelta)) {
+      return BadTreeInput("delta is out of range");
+    }
     const std::int64_t d = delta->get<std::int64_t>();
     if (d > kMaxDelta || d < -kMaxDelta) return BadTreeInput("delta is out of range");
     CloudTransaction tx(*db_);
@@ -188,9 +194,9 @@ json RealtimeDatabaseService::ReadLocked(const std::string& path) {
     if (leaf.Step()) return leaf.Int(0);
   }
   const std::string below = path.empty() ? std::string() : path + "/";
-  CloudStatement rows(*db_, path.empty() ? "SELECT path, value FROM tree_leaves WHERE ?1 = ?1 AND ?2 = ?2"
+  CloudStatement rows(*db_, path.empty() ? "SELECT path, value FROM tree_leaves"
                                          : "SELECT path, value FROM tree_leaves WHERE path >= ?1 AND path < ?2");
-  rows.Bind(1, below).Bind(2, path + "0");
+  if (!path.empty()) rows.Bind(1, below).Bind(2, path + "0");
   json tree;
   while (rows.Step()) {
     const std::string rest = rows.Text(0).substr(below.size());

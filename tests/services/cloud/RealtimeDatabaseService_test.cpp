@@ -73,6 +73,9 @@ TEST(RealtimeDatabaseService, RefusesBadPathsValuesAndOperations) {
   EXPECT_EQ(Increment(db, "", 1).status, 400) << "the root holds a tree";
   EXPECT_EQ(Increment(db, "a", RealtimeDatabaseService::kMaxDelta + 1).status, 400);
   EXPECT_EQ(Call(db, "Increment", {{"path", "a"}, {"delta", 1.5}}).status, 400);
+  EXPECT_EQ(db.Handle(CloudSurface::Client, "Increment", R"({"path":"a","delta":18446744073709551615})").status, 400)
+      << "a number past the signed range is not read as another one";
+  EXPECT_EQ(db.Handle(CloudSurface::Client, "Set", R"({"path":"a","value":{"b":18446744073709551615}})").status, 400);
   EXPECT_EQ(Call(db, "Set", {{"path", "a"}, {"value", {{"b", "text"}}}}).status, 400) << "leaves are integers";
   EXPECT_EQ(Call(db, "Set", {{"path", "a"}, {"value", {{"b.c", 1}}}}).status, 400);
   EXPECT_EQ(db.Handle(CloudSurface::Client, "Get", "not json").status, 400);
