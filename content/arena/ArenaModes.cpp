@@ -91,6 +91,7 @@ void BuildModeScene(engine::Scene scene, ModesData::ModeType rules) {
     mode->Simulator = hub->gameObject().AddComponent<MultiplayerNetworkSimulator>();
   }
   hub->MatchControllers = {engine::Ref<IMatchController>(mode)};
+  UseMatchHud(*hub);
   hub->gameObject().SetActive(true);
 }
 

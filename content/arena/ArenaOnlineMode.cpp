@@ -43,6 +43,7 @@ void AddOnlineMode(ModesData::ModeType rules) {
   }
   engine::Ref<MatchManager> hub = engine::FindObjectOfType<MatchManager>(true);
   if (!hub) return;
+  UseMatchHud(*hub);
   if (rules == ModesData::ModeType::Kills) {
     AddOnlineController<TDM_2PhotonTeamsMultiplayer>(*hub, rules, channel);
   } else {

@@ -2,13 +2,19 @@
 
 #include "engine/core/GameObject.h"
 
+class MatchManager;
+
 namespace content::arena {
 
 // The follow camera's components on the arena camera object.
 void AddArenaCamera(engine::GameObject& camera);
 
-// The match HUD beside the hub object.
+// The bare HUD beside the hub object: the gameplay layer without the HUD manager.
 void AddArenaHud(engine::GameObject& hub);
+
+// The match HUD with its manager in place of the bare one, for scenes whose mode has a panel: the mode's panel,
+// timers and results screen follow the match. Before the hub wakes, so that the mode finds the HUD's controls.
+void UseMatchHud(MatchManager& hub);
 
 // The online match's spawn points, spawning strategy and bot handover, as root objects of the scene being built.
 void AddOnlineSpawning();

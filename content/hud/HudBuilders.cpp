@@ -9,8 +9,10 @@
 #include "combat/hud/UI_AmmoCount.h"
 #include "combat/hud/UI_Joystick.h"
 #include "combat/hud/UI_ShootIntervalIndicator.h"
+#include "combat/match/MatchManager.h"
 #include "content/menus/MatchPanels.h"
 #include "engine/core/Context.h"
+#include "engine/core/Instantiate.h"
 #include "engine/core/Templates.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector2.h"
@@ -188,6 +190,14 @@ void BuildGameplayWidgets(engine::Transform& parent) {
   GameObject& label = Area(panel.transform(), "VictimName", Vector2{0.0f, 0.0f}, Vector2{1.0f, 1.0f});
   kill->m_FeedbackPanel = Ref<GameObject>(panel);
   kill->m_VictimNameLabel = AddText(label, "", 32.0f);
+}
+
+Ref<GameObject> AddMatchHud(MatchManager& hub) {
+  Ref<GameObject> hud = engine::Instantiate(engine::Templates::Get(kMatchHud));
+  if (Ref<engine::Canvas> canvas = hud->GetComponent<engine::Canvas>()) canvas->SyncToScreen();
+  GameObject& panels = Area(hud->transform(), "MatchPanels", Vector2{0.0f, 0.0f}, Vector2{1.0f, 1.0f});
+  hub.UIBehaviourParent = panels.GetComponent<RectTransform>();
+  return hud;
 }
 
 }  // namespace content::hud

@@ -6,6 +6,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 
+class MatchManager;
 class UIMobileControlsManager;
 
 namespace content::hud {
@@ -29,5 +30,10 @@ engine::Ref<UIMobileControlsManager> BuildMobileControls(engine::Transform& pare
 
 // Ammunition counter, shot-interval fill and kill feedback, as children of `parent`.
 void BuildGameplayWidgets(engine::Transform& parent);
+
+// A copy of the match HUD in the scene being built, with a full-screen parent for the mode's panel beside the
+// gameplay layer (which hides at Results, the panel must not), handed to the hub as its panel parent. Build it
+// before the hub wakes: the mode reaches the HUD's controls when it spawns the local player.
+engine::Ref<engine::GameObject> AddMatchHud(MatchManager& hub);
 
 }  // namespace content::hud

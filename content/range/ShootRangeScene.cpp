@@ -13,15 +13,12 @@
 #include "content/hud/HudBuilders.h"
 #include "engine/core/Context.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Instantiate.h"
 #include "engine/core/Templates.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/LayerMask.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/RectTransform.h"
 #include "modes/ShootRange.h"
 #include "modes/SpawnPointsContainerBase.h"
 
@@ -85,20 +82,6 @@ engine::Ref<SpawnPointsContainerBase> BuildDummySpawnPoints() {
   return container;
 }
 
-// The match HUD with a full-screen parent for the mode's panel beside its gameplay layer, which hides at Results.
-void AddRangeHud(MatchManager& hub) {
-  engine::Ref<engine::GameObject> hud = engine::Instantiate(engine::Templates::Get(content::hud::kMatchHud));
-  if (engine::Ref<engine::Canvas> canvas = hud->GetComponent<engine::Canvas>()) canvas->SyncToScreen();
-  engine::Ref<engine::GameObject> panels = engine::GameObject::Create("MatchPanels");
-  panels->transform().SetParent(hud->transform(), false);
-  engine::Ref<engine::RectTransform> rect = panels->AddComponent<engine::RectTransform>();
-  rect->SetAnchorMin({0.0f, 0.0f});
-  rect->SetAnchorMax({1.0f, 1.0f});
-  rect->SetSizeDelta({0.0f, 0.0f});
-  rect->SetAnchoredPosition({0.0f, 0.0f});
-  hub.UIBehaviourParent = rect;
-}
-
 const engine::AutoRegistrar registerRangeDummy(engine::RegistrarKind::GameContent, [](engine::Context&) {
   engine::Templates::Register(std::string(kDummyTemplate), BuildDummy);
 });
@@ -131,7 +114,7 @@ void BuildShootRangeScene(engine::Scene) {
   range->SpawnPoint = &start->transform();
   range->Spawner = spawner;
   hub->MatchControllers = {engine::Ref<IMatchController>(range)};
-  AddRangeHud(*hub);
+  content::hud::AddMatchHud(*hub);
   hubObject->SetActive(true);
 }
 

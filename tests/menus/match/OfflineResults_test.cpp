@@ -30,7 +30,6 @@ class OfflineResultsTest : public modes_test::OfflineModeFixture {
 TEST_F(OfflineResultsTest, AnOfflineRoundDeathmatchEndsOnItsResultsScreenAndLeavesByTheHomeButton) {
   *GameSharedData::MatchExpFormulaData = MatchExpFormulaData{100, 40, 10};
   Build(content::arena::BuildArenaRoundsScene);
-  engine::Instantiate(engine::Templates::Get(content::hud::kMatchHud));
   Step();
   const engine::Ref<UIBehavior_2TeamsDeathmatch> panel =
       engine::Ref<MatchUIBehaviorBase>(*Tarnvale::Gameplay::UIManager::Instance()->m_CurrentActiveUI)
