@@ -8,7 +8,8 @@ namespace content::arena {
 
 // The arena as the offline two-team maps: five spawn points a side, the player's follow camera from its template,
 // the match HUD with the mode's panel, and the hub woken with the mode's controller (as master where the mode has
-// one), so the match starts as the scene loads. Not in the scene table: a test or a menu adds them to the build when it wants them.
+// one), so the match starts as the scene loads. Not in the scene table: a test or a menu adds them to the build
+// when it wants them.
 inline constexpr std::string_view kArenaRoundsScene = "Scenes/ArenaRounds.scene";
 inline constexpr std::string_view kArenaKillsScene = "Scenes/ArenaKills.scene";
 inline constexpr std::string_view kArenaSingleplayerScene = "Scenes/ArenaSingleplayer.scene";
