@@ -2,6 +2,7 @@
 #include "content/arena/ArenaParts.h"
 #include "content/hud/HudBuilders.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectTransform.h"
 
 namespace content::arena {
@@ -9,6 +10,7 @@ namespace content::arena {
 // The arena's test modes have no HUD panel, so the arena carries the gameplay layer without the HUD manager.
 void AddArenaHud(engine::GameObject& hub) {
   engine::Ref<engine::Canvas> canvas = engine::Canvas::Create("HUD");
+  canvas->gameObject().AddComponent<engine::CanvasScaler>();
   canvas->SyncToScreen();
   engine::Ref<engine::GameObject> gameplay = engine::GameObject::Create("GameplayUI");
   gameplay->SetActive(false);

@@ -18,6 +18,7 @@
 #include "engine/math/Vector2.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -118,6 +119,7 @@ void BuildMatchHud(GameObject& root) {
   Rect(root);
   Ref<engine::Canvas> canvas = root.AddComponent<engine::Canvas>();
   canvas->sortingOrder = 10;
+  root.AddComponent<engine::CanvasScaler>();
   Ref<Tarnvale::Gameplay::UIManager> manager = root.AddComponent<Tarnvale::Gameplay::UIManager>();
   GameObject& gameplay = Area(root.transform(), "GameplayUI", Vector2{0.0f, 0.0f}, Vector2{1.0f, 1.0f});
   manager->GameplayUI = Ref<GameObject>(gameplay);

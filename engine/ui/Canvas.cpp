@@ -7,6 +7,7 @@
 #include "engine/core/SnapshotBuffer.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Screen.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 
@@ -46,6 +47,9 @@ void Canvas::SyncToScreen() {
   Ref<RectTransform> rt = GetComponent<RectTransform>();
   if (!rt) return;
   const Vector2 screen(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+  if (const Ref<CanvasScaler> scaler = GetComponent<CanvasScaler>(); scaler && scaler->enabled()) {
+    scaleFactor_ = scaler->ScaleFactorFor(screen);
+  }
   if (syncedSize_.Get().Equals(screen) && *syncedScale_ == scaleFactor_) return;
   syncedSize_ = screen;
   syncedScale_ = scaleFactor_;

@@ -27,7 +27,7 @@ class Canvas : public Behaviour {
   static Ref<Canvas> Create(std::string name = "Canvas");
 
   float scaleFactor() const { return scaleFactor_; }
-  // Values at or below zero are ignored.
+  // Values at or below zero are ignored. A CanvasScaler on the canvas's object replaces it at every sync.
   void SetScaleFactor(float value);
   // Higher sorting orders are drawn later, on top, and are hit first.
   int sortingOrder = 0;

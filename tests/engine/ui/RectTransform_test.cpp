@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "UITestSupport.h"
 #include "engine/input/Screen.h"
+#include "engine/ui/CanvasScaler.h"
 
 namespace {
 
@@ -78,6 +81,58 @@ TEST_F(UITest, RootCanvasFollowsTheScreenAndItsScaleFactor) {
   canvas->SetScaleFactor(2);
   EXPECT_EQ(CanvasRect().rect().size(), Vector2(640, 360));
   EXPECT_EQ(corner.GetWorldCorners()[0], Vector3(1080, 520, 0)) << "100 canvas units are 200 pixels";
+}
+
+// Layouts made for 1920 x 1080 keep their place and proportion on other screens; a press lands where it is drawn.
+TEST_F(UITest, ACanvasScalerKeepsAReferenceLayoutOnEveryScreen) {
+  engine::Ref<engine::CanvasScaler> scaler = canvas->gameObject().AddComponent<engine::CanvasScaler>();
+  RectTransform& corner = Element("Corner", nullptr, {0, 0}, {200, 100});
+  corner.SetAnchorMin({0, 0});
+  corner.SetAnchorMax({0, 0});
+  corner.SetPivot({0, 0});
+  corner.SetAnchoredPosition({100, 50});
+  Record(corner, "corner");
+
+  struct Case {
+    int width, height;
+    float match;
+    float factor;
+  };
+  const Case cases[] = {
+      {1920, 1080, 0.5f, 1.0f},    // the reference itself
+      {1280, 720, 0.5f, 2.0f / 3.0f},  // same shape, smaller
+      {3840, 2160, 0.0f, 2.0f},
+      {2400, 1080, 1.0f, 1.0f},    // a longer phone, following the height
+      {2400, 1080, 0.0f, 1.25f},   // the same, following the width
+      {960, 2160, 0.5f, 1.0f},     // half the width and twice the height meet at 1
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " match " << c.match);
+    scaler->matchWidthOrHeight = c.match;
+    engine::Screen::SetResolution(c.width, c.height);
+    Step();
+    EXPECT_NEAR(canvas->scaleFactor(), c.factor, 1e-4f);
+    const auto corners = corner.GetWorldCorners();
+    EXPECT_NEAR(corners[0].x, 100 * c.factor, 1e-2f);
+    EXPECT_NEAR(corners[2].y, 150 * c.factor, 1e-2f);
+    EXPECT_NEAR(CanvasRect().rect().width, c.width / c.factor, 1e-1f);
+  }
+
+  // Pressed where it is drawn at 1280 x 720.
+  scaler->matchWidthOrHeight = 0.5f;
+  engine::Screen::SetResolution(1280, 720);
+  Step();
+  Gesture({{100, 50}});
+  EXPECT_EQ(std::count(log.begin(), log.end(), "corner.click"), 1);
+  log.clear();
+  Gesture({{250, 50}});  // inside the unscaled rect, outside the drawn one
+  EXPECT_TRUE(log.empty());
+
+  // Off, the canvas keeps the factor it was given.
+  scaler->SetEnabled(false);
+  canvas->SetScaleFactor(1);
+  Step();
+  EXPECT_EQ(canvas->scaleFactor(), 1.0f);
 }
 
 }  // namespace
