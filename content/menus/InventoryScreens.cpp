@@ -37,8 +37,14 @@ Ref<engine::Image> CardImage(engine::Transform& parent, const std::string& name,
   return image;
 }
 
+// Dark ink: the card's gradient is light in every state but the locked one.
+constexpr engine::Color kCardInk{0.08f, 0.08f, 0.12f, 1.0f};
+constexpr engine::Color kCardLightInk{0.96f, 0.97f, 1.0f, 1.0f};
+
 Ref<engine::Text> CardText(engine::Transform& parent, const std::string& name, Vector2 position) {
-  return UiText(parent, name, Vector2{180.0f, 30.0f}, position, 18.0f);
+  Ref<engine::Text> text = UiText(parent, name, Vector2{180.0f, 30.0f}, position, 18.0f);
+  text->color = kCardInk;
+  return text;
 }
 
 // The card's root: the one raycast target, so every press on the card lands on the card's own handlers.
@@ -104,7 +110,9 @@ void BuildWeaponCard(GameObject& root) {
   card->Animator = root.AddComponent<engine::Animator>();
   card->RarityImageBackground = CardImage(t, "Rarity", Vector2{kCardWidth, kCardHeight}, Vector2{});
   card->GradientBackground = CardImage(t, "Gradient", Vector2{kCardWidth, kCardHeight}, Vector2{});
+  card->GradientBackground->color = engine::Color(0.78f, 0.84f, 0.95f, 1.0f);
   card->WeaponImage = CardImage(t, "Weapon", Vector2{160.0f, 90.0f}, Vector2{0.0f, 50.0f});
+  card->WeaponImage->color = engine::Color(0.32f, 0.38f, 0.52f, 1.0f);
   card->RarityText = CardText(t, "RarityText", Vector2{0.0f, 115.0f});
   card->LevelText = CardText(t, "LevelText", Vector2{-50.0f, -10.0f});
   card->QuantityText = CardText(t, "QuantityText", Vector2{50.0f, -10.0f});
@@ -119,7 +127,9 @@ void BuildWeaponCard(GameObject& root) {
   card->RangeRateStat = StatBar(t, "Range", -100.0f);
   card->AccuracyRateStat = StatBar(t, "Accuracy", -115.0f);
   card->m_ShopStates = CardStates(root, {"Locked", "Available", "Selected", "Unavailable", "In Merge", "Timer"});
+  // Over the dark grey of a locked card.
   card->LockedText = CardText(StateOverlay(card->m_ShopStates, "Locked")->transform(), "LockedText", Vector2{});
+  card->LockedText->color = kCardLightInk;
   card->SelectedText = CardText(StateOverlay(card->m_ShopStates, "Selected")->transform(), "SelectedText",
                                 Vector2{0.0f, -115.0f});
   card->m_CurrentState = "Available";
@@ -133,6 +143,7 @@ void BuildUtilityCard(GameObject& root) {
   card->Animator = root.AddComponent<engine::Animator>();
   card->RarityImageBackground = CardImage(t, "Rarity", Vector2{kCardWidth, kCardHeight}, Vector2{});
   card->GradientBackground = CardImage(t, "Gradient", Vector2{kCardWidth, kCardHeight}, Vector2{});
+  card->GradientBackground->color = engine::Color(0.78f, 0.84f, 0.95f, 1.0f);
   card->UtilityImage = CardImage(t, "Utility", Vector2{160.0f, 90.0f}, Vector2{0.0f, 50.0f});
   card->RarityText = CardText(t, "RarityText", Vector2{0.0f, 115.0f});
   card->LevelText = CardText(t, "LevelText", Vector2{-50.0f, -10.0f});
@@ -178,7 +189,7 @@ Rows BuildRows(engine::Transform& parent, const std::string& name) {
   rt->SetAnchorMax(Vector2{1.0f, 1.0f});
   rt->SetSizeDelta(Vector2{0.0f, 0.0f});
   // The background catches presses between the cards, so the view scrolls from anywhere on it.
-  screen->AddComponent<engine::Image>()->color = engine::Color(0.05f, 0.05f, 0.08f, 1.0f);
+  screen->AddComponent<engine::Image>()->color = engine::Color(0.11f, 0.14f, 0.24f, 1.0f);
   Ref<engine::ScrollRect> scroll = screen->AddComponent<engine::ScrollRect>();
   scroll->horizontal = false;
   constexpr float kContentHeight = 3000.0f;
@@ -254,12 +265,13 @@ engine::Ref<MainMenuCharacterSkinSpawner> BuildMenuCharacter() {
   return spawner;
 }
 
-void BuildInventoryScreens() {
-  Ref<engine::Canvas> canvas = engine::Canvas::Create("InventoryCanvas");
-  BuildWeaponsScreen(canvas->transform());
+engine::Ref<UIWeaponsInventoryManager> BuildInventoryScreens() {
+  Ref<engine::Canvas> canvas = ScaledCanvas("InventoryCanvas");
+  Ref<UIWeaponsInventoryManager> weapons = BuildWeaponsScreen(canvas->transform());
   BuildUtilitiesScreen(canvas->transform());
   BuildSkinsScreen(canvas->transform());
   BuildMenuCharacter()->SetEnabled(true);
+  return weapons;
 }
 
 }  // namespace content::menus

@@ -27,8 +27,8 @@ engine::Ref<UIUtilitiesInventoryManager> BuildUtilitiesScreen(engine::Transform&
 engine::Ref<UISkinsInventoryManager> BuildSkinsScreen(engine::Transform& parent);
 
 // The menu scene's part: the three inventory screens (hidden until opened) on their own canvas, and the preview
-// character.
-void BuildInventoryScreens();
+// character. Returns the weapons screen, which the main menu's weapons tab opens.
+engine::Ref<UIWeaponsInventoryManager> BuildInventoryScreens();
 
 // The preview character's stand, a root object of the active scene; the spawner starts disabled.
 engine::Ref<MainMenuCharacterSkinSpawner> BuildMenuCharacter();

@@ -163,7 +163,7 @@ LootBoxScreen BuildLootBoxScreen(engine::Transform& parent) {
 }
 
 void BuildLootBoxScreens() {
-  Ref<engine::Canvas> canvas = engine::Canvas::Create("LootBoxCanvas");
+  Ref<engine::Canvas> canvas = ScaledCanvas("LootBoxCanvas");
   BuildLootBoxScreen(canvas->transform());
 }
 

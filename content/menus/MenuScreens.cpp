@@ -1,5 +1,7 @@
 #include "content/menus/MenuScreens.h"
+#include "content/menus/MenuWidgets.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "engine/core/Templates.h"
 #include "engine/core/Transform.h"
 #include "engine/input/InputBinding.h"
+#include "engine/math/Color.h"
 #include "engine/math/Vector2.h"
 #include "engine/tween/Ease.h"
 #include "engine/ui/Button.h"
@@ -54,6 +57,21 @@ using engine::GameObject;
 using engine::Ref;
 using engine::RectTransform;
 using engine::Vector2;
+
+// No artwork: the menu is drawn in flat colours, light text on the dark panels and dark text on the bright
+// buttons.
+constexpr engine::Color kMenuPageColor{0.11f, 0.14f, 0.24f, 1.0f};
+constexpr engine::Color kMenuBarColor{0.06f, 0.07f, 0.13f, 1.0f};
+constexpr engine::Color kMenuWindowColor{0.17f, 0.21f, 0.34f, 1.0f};
+constexpr engine::Color kMenuDimColor{0.0f, 0.0f, 0.0f, 0.65f};
+constexpr engine::Color kMenuCoverColor{0.03f, 0.04f, 0.08f, 0.92f};
+constexpr engine::Color kMenuListColor{0.07f, 0.09f, 0.16f, 0.95f};
+constexpr engine::Color kMenuPrimaryColor{1.0f, 0.74f, 0.16f, 1.0f};
+constexpr engine::Color kMenuSecondaryColor{0.2f, 0.52f, 0.9f, 1.0f};
+constexpr engine::Color kMenuTabColor{0.22f, 0.27f, 0.42f, 1.0f};
+constexpr engine::Color kMenuFieldColor{0.94f, 0.95f, 0.98f, 1.0f};
+constexpr engine::Color kMenuDarkInk{0.08f, 0.08f, 0.12f, 1.0f};
+constexpr engine::Color kMenuLightInk{0.96f, 0.97f, 1.0f, 1.0f};
 
 constexpr std::string_view kRowTemplate = "Menus/LeaderboardRow";
 constexpr std::string_view kNewsTitleModule = "Menus/Popups/NewsTitle";
@@ -109,13 +127,24 @@ Ref<engine::Text> MenuLabel(engine::Transform& parent, const std::string& name, 
   return label;
 }
 
-// A clickable box: an image to hit and a button.
+// A flat backdrop that takes no touches, so it changes nothing of what a press reaches.
+Ref<engine::Image> MenuBackdrop(GameObject& go, const engine::Color& color) {
+  Ref<engine::Image> image = go.AddComponent<engine::Image>();
+  image->color = color;
+  image->raycastTarget = false;
+  return image;
+}
+
+// A clickable box: an image to hit and a button; the caption is dark on bright buttons and light on dark ones.
 Ref<engine::Button> MenuButton(engine::Transform& parent, const std::string& name, Vector2 anchor, Vector2 size,
-                               Vector2 offset, const std::string& caption) {
+                               Vector2 offset, const std::string& caption,
+                               const engine::Color& color = kMenuSecondaryColor) {
   GameObject& go = MenuBox(parent, name, anchor, size, offset);
-  go.AddComponent<engine::Image>();
+  go.AddComponent<engine::Image>()->color = color;
   Ref<engine::Button> button = go.AddComponent<engine::Button>();
-  MenuLabel(go.transform(), "Text", {0.5f, 0.5f}, size, {0.0f, 0.0f}, caption);
+  const float luminance = 0.3f * color.r + 0.59f * color.g + 0.11f * color.b;
+  MenuLabel(go.transform(), "Text", {0.5f, 0.5f}, size, {0.0f, 0.0f}, caption)->color =
+      luminance > 0.6f ? kMenuDarkInk : kMenuLightInk;
   return button;
 }
 
@@ -128,7 +157,7 @@ void BuildTextModule(GameObject& root, const std::string& placeholder) {
 
 void BuildOkActions(GameObject& root) {
   MenuRect(root);
-  MenuButton(root.transform(), "OkButton", {0.5f, 0.5f}, {300.0f, 100.0f}, {0.0f, 0.0f}, "OK")
+  MenuButton(root.transform(), "OkButton", {0.5f, 0.5f}, {300.0f, 100.0f}, {0.0f, 0.0f}, "OK", kMenuPrimaryColor)
       ->gameObject()
       .AddComponent<ModularPopupPanelCloseButton>();
 }
@@ -149,14 +178,16 @@ void BuildNameBody(GameObject& root) {
 void BuildNameActions(GameObject& root) {
   MenuRect(root);
   GameObject& fieldObject = MenuBox(root.transform(), "NameField", {0.5f, 0.5f}, {700.0f, 90.0f}, {0.0f, 60.0f});
-  fieldObject.AddComponent<engine::Image>();
+  fieldObject.AddComponent<engine::Image>()->color = kMenuFieldColor;
   Ref<engine::InputField> field = fieldObject.AddComponent<engine::InputField>();
   field->textComponent = MenuLabel(fieldObject.transform(), "Text", {0.5f, 0.5f}, {680.0f, 80.0f}, {0.0f, 0.0f});
+  field->textComponent->color = kMenuDarkInk;
   // The name is the player's own text: no markup in it is styling.
   field->textComponent->richText = false;
   field->characterLimit = 25;
   fieldObject.AddComponent<DisplayNameInputField>();
-  MenuButton(root.transform(), "DoneButton", {0.5f, 0.5f}, {300.0f, 90.0f}, {-200.0f, -60.0f}, "Done")
+  MenuButton(root.transform(), "DoneButton", {0.5f, 0.5f}, {300.0f, 90.0f}, {-200.0f, -60.0f}, "Done",
+             kMenuPrimaryColor)
       ->gameObject()
       .AddComponent<DisplayNameDoneButton>();
   MenuButton(root.transform(), "RevertButton", {0.5f, 0.5f}, {300.0f, 90.0f}, {200.0f, -60.0f}, "Revert")
@@ -170,12 +201,13 @@ void BuildLeaderboardRow(GameObject& root) {
   RectTransform& rt = MenuRect(root);
   rt.SetSizeDelta({1000.0f, 80.0f});
   Ref<UI_MenuLeaderboardEntryAttributes> row = root.AddComponent<UI_MenuLeaderboardEntryAttributes>();
-  Ref<engine::Image> glow = MenuArea(root.transform(), "Glow").AddComponent<engine::Image>();
-  glow->raycastTarget = false;
+  // The player's own row is lit in gold under its light text.
+  Ref<engine::Image> glow = MenuBackdrop(MenuArea(root.transform(), "Glow"), engine::Color(1.0f, 0.74f, 0.16f, 0.35f));
   row->GlowBackground = Ref<GameObject>(&glow->gameObject());
   row->PlayerPositionText = MenuLabel(root.transform(), "Position", {0.0f, 0.5f}, {100.0f, 70.0f}, {60.0f, 0.0f});
   row->Flag = MenuBox(root.transform(), "Flag", {0.0f, 0.5f}, {70.0f, 50.0f}, {160.0f, 0.0f}).AddComponent<engine::Image>();
   row->Flag->raycastTarget = false;
+  row->Flag->color = kMenuTabColor;
   row->PlayerNameText = MenuLabel(root.transform(), "Name", {0.5f, 0.5f}, {500.0f, 70.0f}, {0.0f, 0.0f});
   row->KillCountText = MenuLabel(root.transform(), "Kills", {1.0f, 0.5f}, {150.0f, 70.0f}, {-90.0f, 0.0f});
 }
@@ -267,11 +299,12 @@ Ref<ModularPopupPanelController> BuildPopupWindow(engine::Transform& canvas) {
   panel.SetActive(false);
   popup->m_PopupPanel = Ref<GameObject>(&panel);
   GameObject& dimmer = MenuArea(panel.transform(), "Dimmer");
-  dimmer.AddComponent<engine::Image>();
+  dimmer.AddComponent<engine::Image>()->color = kMenuDimColor;
   popup->m_DimmerCloseButton = dimmer.AddComponent<engine::Button>();
   GameObject& window = MenuBox(panel.transform(), "Window", {0.5f, 0.5f}, {1024.0f, 700.0f});
   popup->m_PopupTransform = window.GetComponent<RectTransform>();
   popup->m_PopupBackgroundImage = window.AddComponent<engine::Image>();
+  popup->m_PopupBackgroundImage->color = kMenuWindowColor;
   popup->m_TitlePanel = Ref<GameObject>(&MenuArea(window.transform(), "TitleArea", {0.0f, 0.8f}, {1.0f, 1.0f}));
   popup->m_ContextPanel = Ref<GameObject>(&MenuArea(window.transform(), "ContextArea", {0.0f, 0.45f}, {1.0f, 0.8f}));
   popup->m_ActionsPanel = Ref<GameObject>(&MenuArea(window.transform(), "ActionsArea", {0.0f, 0.0f}, {1.0f, 0.45f}));
@@ -280,7 +313,7 @@ Ref<ModularPopupPanelController> BuildPopupWindow(engine::Transform& canvas) {
 
 void BuildHomeTab(engine::Transform& panel) {
   Ref<engine::Button> start =
-      MenuButton(panel, "StartMatchButton", {0.5f, 0.5f}, {400.0f, 140.0f}, {0.0f, -200.0f}, "PLAY");
+      MenuButton(panel, "StartMatchButton", {0.5f, 0.5f}, {400.0f, 140.0f}, {0.0f, -200.0f}, "PLAY", kMenuPrimaryColor);
   start->gameObject().AddComponent<UIBtnEvent_Menu_StartMatch>();
   MenuButton(panel, "ShootRangeButton", {0.5f, 0.5f}, {400.0f, 100.0f}, {0.0f, -360.0f}, "SHOOTING RANGE")
       ->gameObject()
@@ -288,19 +321,25 @@ void BuildHomeTab(engine::Transform& panel) {
   MenuLabel(panel, "RankLabel", {0.0f, 1.0f}, {200.0f, 60.0f}, {150.0f, -60.0f})->gameObject().AddComponent<LabelPlayerRank>();
   MenuLabel(panel, "ExpLabel", {0.0f, 1.0f}, {300.0f, 60.0f}, {450.0f, -60.0f})->gameObject().AddComponent<LabelPlayerExp>();
   GameObject& bar = MenuBox(panel, "ExpBar", {0.0f, 1.0f}, {400.0f, 30.0f}, {400.0f, -120.0f});
-  bar.AddComponent<engine::Slider>()->interactable = false;
+  MenuBackdrop(bar, kMenuBarColor);
+  Ref<engine::Slider> expSlider = bar.AddComponent<engine::Slider>();
+  expSlider->interactable = false;
+  GameObject& expFill = MenuArea(bar.transform(), "Fill");
+  MenuBackdrop(expFill, kMenuPrimaryColor);
+  expSlider->fillRect = expFill.GetComponent<RectTransform>();
   bar.AddComponent<FillPlayerExp>();
   Ref<engine::Text> username = MenuLabel(panel, "UsernameLabel", {1.0f, 1.0f}, {400.0f, 60.0f}, {-400.0f, -60.0f});
   username->gameObject().AddComponent<PlayerUsernameLabel>();
   GameObject& change = MenuBox(panel, "ChangeNameButton", {1.0f, 1.0f}, {160.0f, 60.0f}, {-100.0f, -60.0f});
-  change.AddComponent<engine::Image>();
+  change.AddComponent<engine::Image>()->color = kMenuSecondaryColor;
   change.AddComponent<PlayerUsernameChangeButton>();
+  MenuLabel(change.transform(), "Text", {0.5f, 0.5f}, {160.0f, 60.0f}, {0.0f, 0.0f}, "Edit")->color = kMenuLightInk;
 }
 
 Ref<UILeaderboardsManager> BuildRanksTab(engine::Transform& panel) {
   GameObject& view = MenuBox(panel, "Scroll View", {0.5f, 0.5f}, {1000.0f, 700.0f});
   Ref<engine::ScrollRect> scroll = view.AddComponent<engine::ScrollRect>();
-  view.AddComponent<engine::Image>();
+  view.AddComponent<engine::Image>()->color = kMenuListColor;
   GameObject& viewport = MenuArea(view.transform(), "Viewport");
   GameObject& content = MenuArea(viewport.transform(), "Content", {0.0f, 1.0f}, {1.0f, 1.0f});
   RectTransform& contentRect = *content.GetComponent<RectTransform>();
@@ -337,15 +376,17 @@ void BuildProfileTab(engine::Transform& panel) {
   MenuLabel(panel, "PlayerIdLabel", {0.5f, 1.0f}, {900.0f, 60.0f}, {0.0f, -220.0f})
       ->gameObject()
       .AddComponent<PlayerIDLabel>();
-  MenuButton(panel, "FacebookButton", {0.5f, 0.5f}, {400.0f, 100.0f}, {-250.0f, -100.0f}, "Facebook")
+  MenuButton(panel, "FacebookButton", {0.5f, 0.5f}, {400.0f, 100.0f}, {-250.0f, -100.0f}, "Facebook",
+             engine::Color(0.26f, 0.4f, 0.75f, 1.0f))
       ->gameObject()
       .AddComponent<FacebookAuthButton>();
-  MenuButton(panel, "AppleButton", {0.5f, 0.5f}, {400.0f, 100.0f}, {250.0f, -100.0f}, "Apple")
+  MenuButton(panel, "AppleButton", {0.5f, 0.5f}, {400.0f, 100.0f}, {250.0f, -100.0f}, "Apple",
+             engine::Color(0.92f, 0.92f, 0.94f, 1.0f))
       ->gameObject()
       .AddComponent<AppleAuthButton>();
 }
 
-void BuildMainMenuPanel(engine::Transform& canvas, MenuParts& parts) {
+void BuildMainMenuPanel(engine::Transform& canvas, MenuParts& parts, const Ref<GameObject>& weaponsScreen) {
   GameObject& menu = MenuArea(canvas, "MainMenuPanel");
   menu.SetActive(false);
   parts.mainMenu = Ref<GameObject>(&menu);
@@ -353,6 +394,9 @@ void BuildMainMenuPanel(engine::Transform& canvas, MenuParts& parts) {
   GameObject& home = MenuArea(pages.transform(), "HomePanel");
   GameObject& ranks = MenuArea(pages.transform(), "RanksPanel");
   GameObject& profile = MenuArea(pages.transform(), "ProfilePanel");
+  // The pages' own backdrops, not the menu's: the weapons screen lies on the canvas below and shows through
+  // while its tab is open.
+  for (GameObject* page : {&home, &ranks, &profile}) MenuBackdrop(*page, kMenuPageColor);
   BuildHomeTab(home.transform());
   BuildRanksTab(ranks.transform());
   BuildProfileTab(profile.transform());
@@ -360,41 +404,55 @@ void BuildMainMenuPanel(engine::Transform& canvas, MenuParts& parts) {
   profile.SetActive(false);
 
   GameObject& bar = MenuArea(menu.transform(), "NavigationBar", {0.0f, 0.0f}, {1.0f, 0.15f});
+  MenuBackdrop(bar, kMenuBarColor);
   Ref<UINavigationBarController> nav = bar.AddComponent<UINavigationBarController>();
   nav->ButtonInterpolationIn = engine::Ease::OutCubic;
   nav->ButtonInterpolationOut = engine::Ease::InQuad;
   nav->AutoClickFirstButton = true;
-  const char* names[] = {"HomeTab", "RanksTab", "ProfileTab"};
-  for (int i = 0; i < 3; ++i) {
-    Ref<engine::Button> tab = MenuButton(bar.transform(), names[i], {0.5f, 0.5f}, {300.0f, 120.0f},
-                                         {-400.0f + 400.0f * static_cast<float>(i), 0.0f}, names[i]);
-    tab->gameObject().AddComponent<engine::Animator>();
-    nav->Buttons.push_back(tab);
-  }
-  nav->Panels = {Ref<GameObject>(&home), Ref<GameObject>(&ranks), Ref<GameObject>(&profile)};
-  nav->DefaultActiveButton = nav->Buttons[0];
-  // The profile opens at once; home (the inventory and experience) and ranks (the leaderboard) wait behind the
-  // overlay for their data.
+  // Home (the inventory and experience), weapons (the inventory) and ranks (the leaderboard) wait behind the
+  // overlay for their data; the profile opens at once.
+  struct Tab {
+    const char* name;
+    Ref<GameObject> panel;
+    std::optional<MenuActionLoaderButton::MenuAction> load;
+  };
+  std::vector<Tab> tabs = {{"HomeTab", Ref<GameObject>(&home), MenuActionLoaderButton::MenuAction::OpenMainMenu}};
+  if (weaponsScreen) tabs.push_back({"WeaponsTab", weaponsScreen, MenuActionLoaderButton::MenuAction::OpenWeapons});
+  tabs.push_back({"RanksTab", Ref<GameObject>(&ranks), MenuActionLoaderButton::MenuAction::OpenRanks});
+  tabs.push_back({"ProfileTab", Ref<GameObject>(&profile), std::nullopt});
+
   const Ref<UINavigationBarController> navRef = nav;
   auto open = [navRef](int index) {
     return [navRef, index] {
       if (UINavigationBarController* n = navRef.TryGet()) n->GoToPanel(index);
     };
   };
-  nav->Buttons[2]->onClick.Subscribe(nav->LifeToken(), open(2));
-  const MenuActionLoaderButton::MenuAction loads[] = {MenuActionLoaderButton::MenuAction::OpenMainMenu,
-                                                      MenuActionLoaderButton::MenuAction::OpenRanks};
-  for (int i = 0; i < 2; ++i) {
-    Ref<MenuActionLoaderButton> loader = nav->Buttons[i]->gameObject().AddComponent<MenuActionLoaderButton>();
-    loader->m_Action = loads[i];
-    loader->m_OnSuccess = open(i);
+  constexpr float kTabSpacing = 400.0f;
+  const float first = -0.5f * kTabSpacing * static_cast<float>(tabs.size() - 1);
+  for (std::size_t i = 0; i < tabs.size(); ++i) {
+    const int index = static_cast<int>(i);
+    Ref<engine::Button> tab = MenuButton(bar.transform(), tabs[i].name, {0.5f, 0.5f}, {300.0f, 120.0f},
+                                         {first + kTabSpacing * static_cast<float>(i), 0.0f}, tabs[i].name,
+                                         kMenuTabColor);
+    tab->gameObject().AddComponent<engine::Animator>();
+    nav->Buttons.push_back(tab);
+    nav->Panels.push_back(tabs[i].panel);
+    if (tabs[i].load) {
+      Ref<MenuActionLoaderButton> loader = tab->gameObject().AddComponent<MenuActionLoaderButton>();
+      loader->m_Action = *tabs[i].load;
+      loader->m_OnSuccess = open(index);
+    } else {
+      tab->onClick.Subscribe(nav->LifeToken(), open(index));
+    }
   }
+  nav->DefaultActiveButton = nav->Buttons[0];
 }
 
 void BuildMatchMakingPanel(engine::Transform& canvas, MenuParts& parts) {
   GameObject& panel = MenuArea(canvas, "MatchMakingPanel");
   panel.SetActive(false);
   parts.matchMaking = Ref<GameObject>(&panel);
+  MenuBackdrop(panel, kMenuPageColor);
   Ref<MatchMakingManager> manager = panel.AddComponent<MatchMakingManager>();
   GameObject& startPanel = MenuArea(panel.transform(), "StartPanel", {0.0f, 0.85f}, {1.0f, 1.0f});
   GameObject& finding = MenuArea(panel.transform(), "FindingMatchPanel", {0.0f, 0.85f}, {1.0f, 1.0f});
@@ -431,6 +489,7 @@ void BuildMatchMakingPanel(engine::Transform& canvas, MenuParts& parts) {
   mapView->mapImage = MenuBox(map.transform(), "MapImage", {0.5f, 0.5f}, {100.0f, 80.0f}, {0.0f, 0.0f})
                           .AddComponent<engine::Image>();
   mapView->mapImage->raycastTarget = false;
+  mapView->mapImage->color = engine::Color(0.3f, 0.55f, 0.35f, 1.0f);
   Ref<engine::Button> left = MenuButton(map.transform(), "LeftArrow", {0.0f, 0.5f}, {100.0f, 80.0f}, {60.0f, 0.0f}, "<");
   Ref<engine::Button> right = MenuButton(map.transform(), "RightArrow", {1.0f, 0.5f}, {100.0f, 80.0f}, {-60.0f, 0.0f}, ">");
   left->gameObject().AddComponent<MapSelectionButton>()->RightButton = false;
@@ -440,29 +499,30 @@ void BuildMatchMakingPanel(engine::Transform& canvas, MenuParts& parts) {
   left->gameObject().SetActive(false);
   right->gameObject().SetActive(false);
 
-  MenuButton(panel.transform(), "HomeButton", {0.0f, 1.0f}, {200.0f, 100.0f}, {120.0f, -70.0f}, "Home")
+  MenuButton(panel.transform(), "HomeButton", {0.0f, 1.0f}, {200.0f, 100.0f}, {120.0f, -70.0f}, "Home", kMenuTabColor)
       ->gameObject()
       .AddComponent<MatchMakingHomeButton>();
 }
 
 }  // namespace
 
-void BuildMenuScreens() {
-  Ref<engine::Canvas> canvas = engine::Canvas::Create("MenuCanvas");
+void BuildMenuScreens(engine::Ref<engine::GameObject> weaponsScreen) {
+  Ref<engine::Canvas> canvas = ScaledCanvas("MenuCanvas");
   engine::Transform& root = canvas->transform();
   MenuParts parts;
-  BuildMainMenuPanel(root, parts);
+  BuildMainMenuPanel(root, parts, weaponsScreen);
   BuildMatchMakingPanel(root, parts);
   parts.popup = BuildPopupWindow(root);
 
   GameObject& levelUp = MenuArea(root, "LevelUpPopup");
   Ref<LevelUpUIController> levelUpController = levelUp.AddComponent<LevelUpUIController>();
   GameObject& levelUpPanel = MenuArea(levelUp.transform(), "LevelUpPanel");
-  levelUpPanel.AddComponent<engine::Image>();
+  levelUpPanel.AddComponent<engine::Image>()->color = kMenuCoverColor;
   levelUpController->LevelUpPanel = Ref<GameObject>(&levelUpPanel);
   levelUpController->RankText = MenuLabel(levelUpPanel.transform(), "RankText", {0.5f, 0.5f}, {600.0f, 120.0f}, {0.0f, 100.0f});
   Ref<engine::Button> close =
-      MenuButton(levelUpPanel.transform(), "CloseButton", {0.5f, 0.5f}, {300.0f, 100.0f}, {0.0f, -150.0f}, "OK");
+      MenuButton(levelUpPanel.transform(), "CloseButton", {0.5f, 0.5f}, {300.0f, 100.0f}, {0.0f, -150.0f}, "OK",
+                 kMenuPrimaryColor);
   const Ref<LevelUpUIController> levelUpRef = levelUpController;
   close->onClick.Subscribe(levelUpController->LifeToken(), [levelUpRef] {
     if (LevelUpUIController* c = levelUpRef.TryGet()) c->BUTTON_ClosePopup();
@@ -470,14 +530,14 @@ void BuildMenuScreens() {
   levelUpPanel.SetActive(false);
 
   GameObject& closeGame = MenuArea(root, "CloseGamePanel");
-  closeGame.AddComponent<engine::Image>();
+  closeGame.AddComponent<engine::Image>()->color = kMenuCoverColor;
   closeGame.SetActive(false);
 
   // Last, so that it covers everything while a screen's data loads.
   GameObject& overlay = MenuArea(root, "LoadingOverlay");
   Ref<LoadingOverlayManager> loading = overlay.AddComponent<LoadingOverlayManager>();
   GameObject& loadingPanel = MenuArea(overlay.transform(), "LoadingPanel");
-  loadingPanel.AddComponent<engine::Image>();
+  loadingPanel.AddComponent<engine::Image>()->color = kMenuCoverColor;
   loadingPanel.SetActive(false);
   loading->m_LoadingPanel = Ref<GameObject>(&loadingPanel);
 

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "engine/core/Asset.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 
 namespace content::menus {
@@ -20,9 +21,10 @@ inline constexpr std::string_view kPurchaseSkinsPopup = "Popups/PurchaseSkins";
 inline constexpr std::string_view kPurchaseLootboxPopup = "Popups/PurchaseLootbox";
 inline constexpr std::string_view kInsufficientFundingPopup = "Popups/InsufficientFunding";
 
-// The menu scene's screens: the main menu with its tabs (home, ranks, profile), the matchmaking panel and the
-// matchmaking managers, the popup window and its queue, the level-up popup, the back stack and the loading overlay.
-void BuildMenuScreens();
+// The menu scene's screens: the main menu with its tabs (home, weapons when `weaponsScreen` is given, ranks,
+// profile), the matchmaking panel and the matchmaking managers, the popup window and its queue, the level-up popup,
+// the back stack and the loading overlay.
+void BuildMenuScreens(engine::Ref<engine::GameObject> weaponsScreen = {});
 
 // A popup layout of the menus by its name, as the settings asset that lists the layouts holds it.
 engine::Ref<engine::Asset> MenuPopupLayout(std::string_view name);

@@ -1,9 +1,17 @@
 #include "content/menus/MenuWidgets.h"
 
 #include "engine/core/Transform.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectTransform.h"
 
 namespace content::menus {
+
+engine::Ref<engine::Canvas> ScaledCanvas(const std::string& name) {
+  engine::Ref<engine::Canvas> canvas = engine::Canvas::Create(name);
+  canvas->gameObject().AddComponent<engine::CanvasScaler>();
+  canvas->SyncToScreen();
+  return canvas;
+}
 
 engine::Ref<engine::GameObject> UiChild(engine::Transform& parent, const std::string& name, engine::Vector2 size,
                                         engine::Vector2 position) {

@@ -180,7 +180,7 @@ engine::Ref<UtilitiesUpgradeController> BuildUtilitiesMergeScreen(engine::Transf
 
 // One manager for both: while a scene is being built its objects wake later, so it is held rather than looked up.
 void BuildMergeScreens() {
-  Ref<engine::Canvas> canvas = engine::Canvas::Create("MergeCanvas");
+  Ref<engine::Canvas> canvas = ScaledCanvas("MergeCanvas");
   Ref<UIDragDropManager> manager = DragDropManager();
   WeaponsMerge(canvas->transform(), *manager);
   UtilitiesMerge(canvas->transform(), *manager);

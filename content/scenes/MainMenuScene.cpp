@@ -6,6 +6,7 @@
 #include "content/menus/MergeScreens.h"
 #include "content/scenes/SceneBuilders.h"
 #include "engine/core/GameObject.h"
+#include "menus/inventory/UIWeaponsInventoryManager.h"
 
 namespace content::scenes {
 
@@ -13,11 +14,11 @@ namespace content::scenes {
 void BuildMainMenuScene(engine::Scene) {
   engine::GameObject::Create("MainMenuManager")->AddComponent<MainMenuManager>();
   engine::GameObject::Create("MenuMusic")->AddComponent<MusicTriggerPlayer>();  // Menu mood at full volume
-  content::menus::BuildInventoryScreens();
+  const engine::Ref<UIWeaponsInventoryManager> weapons = content::menus::BuildInventoryScreens();
   content::menus::BuildMergeScreens();
   content::menus::BuildLootBoxScreens();
   // After the inventory screens: the menu's canvas, with its popups and loading overlay, lies over theirs.
-  content::menus::BuildMenuScreens();
+  content::menus::BuildMenuScreens(engine::Ref<engine::GameObject>(&weapons->gameObject()));
 }
 
 }  // namespace content::scenes
