@@ -18,6 +18,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "engine/window/Font.h"
+#include "engine/window/ImageFill.h"
 
 namespace engine {
 
@@ -139,6 +140,16 @@ class CanvasWalker {
     std::array<Vector3, 4> c = rt.GetWorldCorners();
     const float fill = image.fillAmount();
     if (fill <= 0.0f) return;
+    if (image.fillMethod == Image::FillMethod::Radial360 && fill < 1.0f) {
+      const std::vector<Vector2> tri = ImageFillTriangles(image, rt.rect());
+      const Color color = Faded(image.color, alpha);
+      const auto world = [&](const Vector2& p) { return rt.transform().TransformPoint(Vector3(p.x, p.y, 0.0f)); };
+      for (std::size_t i = 0; i + 2 < tri.size(); i += 3) {
+        const Vector3 a = world(tri[i]), b = world(tri[i + 1]), d = world(tri[i + 2]);
+        Solid({a, b, d, d}, color, clip);
+      }
+      return;
+    }
     if (fill < 1.0f) {
       c[2] = c[1] + (c[2] - c[1]) * fill;
       c[3] = c[0] + (c[3] - c[0]) * fill;

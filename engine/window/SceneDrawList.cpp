@@ -16,6 +16,10 @@
 #include "engine/render/Shader.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TrailRenderer.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/window/ImageFill.h"
 
 namespace engine {
 
@@ -183,6 +187,27 @@ void SceneDrawList::Collect(const Camera& camera) {
       const float angle = static_cast<float>(i) * 1.0471976f;
       const Vector3 at = centre + right * (std::cos(angle) * spread) + up * (std::sin(angle) * spread);
       Billboard(*this, at, right, up, 0.06f, 0.06f, kParticleColor);
+    }
+  }
+  for (const Ref<MeshRenderer>& mesh : FindObjectsOfType<MeshRenderer>()) {
+    // A collider's renderer colours the collider; without one, no mesh is shipped, so the object is its unit cube.
+    if (!SeenBy(camera, mesh->gameObject()) || mesh->GetComponent<Collider>()) continue;
+    if (Color color; SurfaceColor(*mesh, color)) {
+      solids.push_back({SolidShape::Cube, ObjectMatrix(mesh->transform()), color});
+    }
+  }
+  for (const Ref<Image>& image : FindObjectsOfType<Image>()) {
+    // An image with a rect outside any canvas lies in the world, in its rect's plane, in world units.
+    if (!image->enabled() || image->canvas() || !SeenBy(camera, image->gameObject())) continue;
+    const Ref<RectTransform> rt = image->GetComponent<RectTransform>();
+    if (!rt) continue;
+    Color color = image->color;
+    color.a *= CanvasGroup::EffectiveAlpha(image->gameObject());
+    if (color.a <= 0.0f) continue;
+    const Transform& t = image->transform();
+    for (const Vector2& p : ImageFillTriangles(*image, rt->rect())) {
+      const Vector3 w = t.TransformPoint(Vector3(p.x, p.y, 0.0f));
+      triangles.push_back({w.x, w.y, w.z, color.r, color.g, color.b, color.a});
     }
   }
   for (const Ref<SpriteRenderer>& sprite : FindObjectsOfType<SpriteRenderer>()) {

@@ -27,7 +27,9 @@ struct ColorVertex {
 // What a camera sees of the current Context's scene, as the window draws it. No artwork exists, so shapes come from
 // the render data: colliders (walls, floors, characters, projectiles) as solids in the colour of the material that
 // draws their object, capsules with a marker on the side they face, line and trail renderers as ribbons facing the
-// camera, playing particle systems as a few small quads and sprite renderers as quads in their colour.
+// camera, playing particle systems as a few small quads and sprite renderers as quads in their colour. A mesh
+// renderer on an object without a collider (a weapon in a hand) is the unit cube of its object; an image with a rect
+// outside any canvas (the aiming cone) lies in its rect's plane, its fill cut out, blended by its group's alpha.
 struct SceneDrawList {
   std::vector<SolidDraw> solids;
   std::vector<ColorVertex> triangles;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -18,6 +19,10 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "tests/support/ContextFixture.h"
 
 namespace {
@@ -117,6 +122,82 @@ TEST_F(WindowSceneList, LinesAreRibbonsInTheirColoursFacingTheCamera) {
   EXPECT_EQ(list.triangles.back().b, 1.0f);
   // Seen from above and behind, the ribbon lies across x.
   for (const engine::ColorVertex& v : list.triangles) EXPECT_NEAR(std::abs(v.x), 0.1f, 0.02f);
+}
+
+TEST_F(WindowSceneList, AHeldWeaponIsABoxInItsColourAndTheAimingConeAWedgeOnTheFloorPlane) {
+  // A character facing +z with its skin's colour, a weapon in its hand with no collider of its own.
+  engine::GameObject& character = Object("Character", {0, 0, 0});
+  engine::Ref<engine::CapsuleCollider> capsule = character.AddComponent<engine::CapsuleCollider>();
+  capsule->SetCenter({0, 1, 0});
+  const Color side(0.2f, 0.5f, 1.0f, 1.0f);
+  engine::Ref<engine::Material> skin = engine::Material::Create("Side");
+  skin->SetColor(side);
+  character.AddComponent<engine::SkinnedMeshRenderer>()->SetSharedMaterial(skin);
+  engine::GameObject& weapon = Object("Body", {0, 0, 0});
+  weapon.transform().SetParent(character.transform(), false);
+  weapon.transform().SetLocalPosition({0.25f, 1.1f, 0.3f});
+  weapon.transform().SetLocalScale({0.1f, 0.1f, 0.6f});
+  const Color gun(0.2f, 0.2f, 0.25f, 1.0f);
+  engine::Ref<engine::Material> metal = engine::Material::Create("Gun");
+  metal->SetColor(gun);
+  weapon.AddComponent<engine::MeshRenderer>()->SetSharedMaterial(metal);
+  // A renderer beside a collider colours the collider and draws nothing more.
+  engine::GameObject& crate = Object("Crate", {5, 0, 0});
+  crate.AddComponent<engine::BoxCollider>();
+  crate.AddComponent<engine::MeshRenderer>()->SetSharedMaterial(metal);
+
+  // The cone lies flat at the muzzle, a quarter turn wide, turned by half that to sit on the forward side.
+  engine::GameObject& coneRoot = Object("AimingCone", {0, 1, 0});
+  coneRoot.transform().SetLocalEulerAngles({90, 0, 0});
+  engine::Ref<engine::CanvasGroup> group = coneRoot.AddComponent<engine::CanvasGroup>();
+  group->alpha = 0.5f;
+  engine::GameObject& wedge = Object("Cone", {0, 0, 0});
+  wedge.transform().SetParent(coneRoot.transform(), false);
+  wedge.AddComponent<engine::RectTransform>()->SetSizeDelta({6, 6});
+  wedge.transform().SetLocalEulerAngles({0, 0, 45});
+  engine::Ref<engine::Image> cone = wedge.AddComponent<engine::Image>();
+  cone->color = Color(1, 1, 1, 0.4f);
+  cone->fillMethod = engine::Image::FillMethod::Radial360;
+  cone->fillOrigin = engine::Image::Origin360::Top;
+  cone->SetFillAmount(0.25f);
+  // An image on a canvas is the canvas's to draw.
+  engine::Ref<engine::Canvas> canvas = engine::Canvas::Create();
+  engine::GameObject& onCanvas = Object("Label", {0, 0, 0});
+  onCanvas.transform().SetParent(canvas->transform(), false);
+  onCanvas.AddComponent<engine::RectTransform>();
+  onCanvas.AddComponent<engine::Image>();
+
+  list.Collect(*camera);
+
+  EXPECT_EQ(Solids(side).size(), 3u) << "the capsule keeps its skin's colour";
+  const std::vector<SolidDraw> guns = Solids(gun);
+  ASSERT_EQ(guns.size(), 2u) << "the weapon's box and the crate";
+  const auto held = std::find_if(guns.begin(), guns.end(), [](const SolidDraw& s) {
+    return s.model.MultiplyPoint3x4(Vector3::zero()).x < 1.0f;
+  });
+  ASSERT_NE(held, guns.end());
+  EXPECT_EQ(held->shape, SolidShape::Cube);
+  const Vector3 corner = held->model.MultiplyPoint3x4({0.5f, 0.5f, 0.5f});
+  EXPECT_NEAR(corner.x, 0.3f, 1e-4f);
+  EXPECT_NEAR(corner.y, 1.15f, 1e-4f);
+  EXPECT_NEAR(corner.z, 0.6f, 1e-4f);
+
+  ASSERT_FALSE(list.triangles.empty());
+  ASSERT_EQ(list.triangles.size() % 3, 0u);
+  float farthest = 0.0f;
+  for (const engine::ColorVertex& v : list.triangles) {
+    EXPECT_NEAR(v.y, 1.0f, 1e-4f) << "flat at the muzzle's height";
+    EXPECT_GE(v.z, -1e-4f) << "on the forward side";
+    EXPECT_LE(std::abs(v.x), 3.0f * std::sin(0.7854f) + 1e-3f) << "no wider than the quarter turn";
+    EXPECT_NEAR(v.a, 0.2f, 1e-5f) << "the image's alpha under its group's";
+    farthest = std::max(farthest, v.z);
+  }
+  EXPECT_NEAR(farthest, 3.0f, 1e-2f) << "reaching the rect's edge straight ahead";
+
+  // Faded out, the cone is not drawn at all.
+  group->alpha = 0.0f;
+  list.Collect(*camera);
+  EXPECT_TRUE(list.triangles.empty());
 }
 
 }  // namespace
