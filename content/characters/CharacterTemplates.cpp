@@ -31,6 +31,7 @@
 #include "engine/physics/LayerMask.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "modes/ReloadAllPlayerWeaponsOnPreMatchStart.h"
 #include "modes/areas/GameplayArea.h"
 
@@ -42,6 +43,24 @@ constexpr float kCapsuleRadius = 0.5f;
 constexpr float kCapsuleHeight = 2.0f;
 // The follow camera tracks a point at chest height.
 constexpr float kFollowPointHeight = 1.5f;
+
+// How far the aiming cone reaches from the muzzle, in metres.
+constexpr float kConeLength = 3.0f;
+
+// One image of the aiming cone: a rect in metres in the cone's plane, about `pivot`.
+engine::Ref<engine::Image> AddConeImage(engine::Transform& parent, const std::string& name, engine::Vector2 size,
+                                        engine::Vector2 pivot, const engine::Color& color) {
+  engine::Ref<engine::GameObject> go = engine::GameObject::Create(name);
+  go->transform().SetParent(parent, false);
+  engine::Ref<engine::RectTransform> rect = go->AddComponent<engine::RectTransform>();
+  rect->SetPivot(pivot);
+  rect->SetSizeDelta(size);
+  rect->SetAnchoredPosition(engine::Vector2(0.0f, 0.0f));
+  engine::Ref<engine::Image> image = go->AddComponent<engine::Image>();
+  image->color = color;
+  image->raycastTarget = false;
+  return image;
+}
 
 }  // namespace
 
@@ -89,15 +108,22 @@ void content::characters::BuildCharacter(engine::GameObject& root, const Charact
   spawner->inventoryController = inventory;
   spawner->UseExternalItemFetching = false;
 
-  // The wedge, its two edges and the group that fades them, moved to the muzzle while aiming.
+  // The wedge, its two edges and the group that fades them, moved to the muzzle while aiming. They lie flat, the
+  // images' up pointing where the character faces, so turning them about their depth axis opens the wedge sideways.
   engine::Ref<engine::Transform> coneRoot = Child(root, "AimingCone", engine::Vector3::zero());
+  coneRoot->SetLocalEulerAngles(engine::Vector3(90.0f, 0.0f, 0.0f));
   engine::Ref<AimingConeController> cone = root.AddComponent<AimingConeController>();
   cone->group = coneRoot->gameObject().AddComponent<engine::CanvasGroup>();
-  cone->cone = Child(coneRoot->gameObject(), "Cone", engine::Vector3::zero())->gameObject().AddComponent<engine::Image>();
-  cone->leftEdge =
-      Child(coneRoot->gameObject(), "LeftEdge", engine::Vector3::zero())->gameObject().AddComponent<engine::Image>();
-  cone->rightEdge =
-      Child(coneRoot->gameObject(), "RightEdge", engine::Vector3::zero())->gameObject().AddComponent<engine::Image>();
+  cone->cone = AddConeImage(*coneRoot, "Cone", {2.0f * kConeLength, 2.0f * kConeLength}, {0.5f, 0.5f},
+                            engine::Color(1.0f, 1.0f, 1.0f, 0.18f));
+  // Filled from its top, the wedge is centred on the forward side once the controller turns it by half its width.
+  cone->cone->fillMethod = engine::Image::FillMethod::Radial360;
+  cone->cone->fillOrigin = engine::Image::Origin360::Top;
+  cone->cone->fillClockwise = true;
+  cone->leftEdge = AddConeImage(*coneRoot, "LeftEdge", {0.04f, kConeLength}, {0.5f, 0.0f},
+                                engine::Color(1.0f, 1.0f, 1.0f, 0.6f));
+  cone->rightEdge = AddConeImage(*coneRoot, "RightEdge", {0.04f, kConeLength}, {0.5f, 0.0f},
+                                 engine::Color(1.0f, 1.0f, 1.0f, 0.6f));
 
   // The local player's first-time analytics; after the parts it listens to.
   root.AddComponent<CharacterAnalyticsListener>();

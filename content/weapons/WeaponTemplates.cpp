@@ -19,6 +19,8 @@
 #include "engine/core/Transform.h"
 #include "engine/math/Color.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
 
 namespace {
 
@@ -33,12 +35,25 @@ void SetUpSequence(WeaponSharedSettings& s, std::string_view projectile, const s
   s.Projectiles = {engine::Templates::Get<IProjectileSettingsHolder>(projectile)};
 }
 
+// What the weapon looks like without a model: one box in its colour, from the grip forward.
+struct WeaponLook {
+  engine::Color color;
+  engine::Vector3 size;
+};
+
 // The muzzle sits ahead of the grip; the left hand holds the barrel.
-void BuildWeapon(engine::GameObject& root, std::string_view id, std::string_view settings, bool laser) {
+void BuildWeapon(engine::GameObject& root, std::string_view id, std::string_view settings, bool laser,
+                 const WeaponLook& look) {
   engine::Ref<WeaponController> weapon = root.AddComponent<WeaponController>();
   weapon->ID = InventoryItemID(std::string(id));
   weapon->SharedSettings = engine::Resources::Load<WeaponSharedSettings>(settings);
   weapon->MeshesRoot = Child(root, "Meshes", engine::Vector3::zero());
+  engine::Ref<engine::Transform> body = Child(weapon->MeshesRoot->gameObject(), "Body",
+                                              engine::Vector3(0.0f, 0.0f, look.size.z * 0.5f - 0.05f));
+  body->SetLocalScale(look.size);
+  engine::Ref<engine::Material> material = engine::Material::Create(std::string(id) + " body");
+  material->SetColor(look.color);
+  body->gameObject().AddComponent<engine::MeshRenderer>()->SetSharedMaterial(material);
   weapon->MasterShootPoint = Child(root, "MasterShootPoint", engine::Vector3(0.0f, 0.0f, 0.6f));
   weapon->LeftHandIKPostion = Child(root, "LeftHandIK", engine::Vector3(0.0f, 0.0f, 0.35f));
   if (laser) root.AddComponent<WeaponLaserController>();
@@ -106,19 +121,24 @@ const engine::AutoRegistrar registerWeapons(engine::RegistrarKind::GameContent, 
   });
 
   engine::Templates::Register(std::string(AssaultRifle), [](engine::GameObject& root) {
-    BuildWeapon(root, ItemIds::AssaultRifle, AssaultRifleSettings, true);
+    BuildWeapon(root, ItemIds::AssaultRifle, AssaultRifleSettings, true,
+                {engine::Color(0.22f, 0.23f, 0.26f, 1.0f), engine::Vector3(0.08f, 0.12f, 0.65f)});
   });
   engine::Templates::Register(std::string(Shotgun), [](engine::GameObject& root) {
-    BuildWeapon(root, ItemIds::Shotgun, ShotgunSettings, true);
+    BuildWeapon(root, ItemIds::Shotgun, ShotgunSettings, true,
+                {engine::Color(0.45f, 0.3f, 0.18f, 1.0f), engine::Vector3(0.1f, 0.12f, 0.55f)});
   });
   engine::Templates::Register(std::string(GrenadeThrower), [](engine::GameObject& root) {
-    BuildWeapon(root, ItemIds::Grenade, GrenadeThrowerSettings, false);
+    BuildWeapon(root, ItemIds::Grenade, GrenadeThrowerSettings, false,
+                {engine::Color(0.35f, 0.42f, 0.2f, 1.0f), engine::Vector3(0.12f, 0.12f, 0.14f)});
   });
   engine::Templates::Register(std::string(LandmineThrower), [](engine::GameObject& root) {
-    BuildWeapon(root, ItemIds::Landmine, LandmineThrowerSettings, false);
+    BuildWeapon(root, ItemIds::Landmine, LandmineThrowerSettings, false,
+                {engine::Color(0.5f, 0.16f, 0.14f, 1.0f), engine::Vector3(0.18f, 0.06f, 0.18f)});
   });
   engine::Templates::Register(std::string(TurretThrower), [](engine::GameObject& root) {
-    BuildWeapon(root, ItemIds::Turret, TurretThrowerSettings, false);
+    BuildWeapon(root, ItemIds::Turret, TurretThrowerSettings, false,
+                {engine::Color(0.3f, 0.4f, 0.52f, 1.0f), engine::Vector3(0.14f, 0.14f, 0.14f)});
   });
 });
 
