@@ -99,6 +99,7 @@ Ref<WeaponStatController> StatBar(engine::Transform& parent, const std::string& 
   for (int i = 0; i < 5; ++i) {
     stat->fillBars.push_back(CardImage(bar->transform(), "Step" + std::to_string(i), Vector2{26.0f, 10.0f},
                                        Vector2{-60.0f + 30.0f * static_cast<float>(i), 0.0f}));
+    stat->fillBars.back()->color = engine::Color(0.25f, 0.3f, 0.45f, 1.0f);
   }
   return stat;
 }

@@ -124,6 +124,9 @@ Ref<engine::Text> MenuLabel(engine::Transform& parent, const std::string& name, 
   Ref<engine::Text> label = go.AddComponent<engine::Text>();
   label->text = std::move(text);
   label->raycastTarget = false;
+  // Sized for a phone held at arm's length, centred in its box.
+  label->fontSize = 34.0f;
+  label->alignment = engine::TextAlignment::MiddleCenter;
   return label;
 }
 
@@ -413,13 +416,14 @@ void BuildMainMenuPanel(engine::Transform& canvas, MenuParts& parts, const Ref<G
   // overlay for their data; the profile opens at once.
   struct Tab {
     const char* name;
+    const char* caption;
     Ref<GameObject> panel;
     std::optional<MenuActionLoaderButton::MenuAction> load;
   };
-  std::vector<Tab> tabs = {{"HomeTab", Ref<GameObject>(&home), MenuActionLoaderButton::MenuAction::OpenMainMenu}};
-  if (weaponsScreen) tabs.push_back({"WeaponsTab", weaponsScreen, MenuActionLoaderButton::MenuAction::OpenWeapons});
-  tabs.push_back({"RanksTab", Ref<GameObject>(&ranks), MenuActionLoaderButton::MenuAction::OpenRanks});
-  tabs.push_back({"ProfileTab", Ref<GameObject>(&profile), std::nullopt});
+  std::vector<Tab> tabs = {{"HomeTab", "Home", Ref<GameObject>(&home), MenuActionLoaderButton::MenuAction::OpenMainMenu}};
+  if (weaponsScreen) tabs.push_back({"WeaponsTab", "Weapons", weaponsScreen, MenuActionLoaderButton::MenuAction::OpenWeapons});
+  tabs.push_back({"RanksTab", "Ranks", Ref<GameObject>(&ranks), MenuActionLoaderButton::MenuAction::OpenRanks});
+  tabs.push_back({"ProfileTab", "Profile", Ref<GameObject>(&profile), std::nullopt});
 
   const Ref<UINavigationBarController> navRef = nav;
   auto open = [navRef](int index) {
@@ -432,7 +436,7 @@ void BuildMainMenuPanel(engine::Transform& canvas, MenuParts& parts, const Ref<G
   for (std::size_t i = 0; i < tabs.size(); ++i) {
     const int index = static_cast<int>(i);
     Ref<engine::Button> tab = MenuButton(bar.transform(), tabs[i].name, {0.5f, 0.5f}, {300.0f, 120.0f},
-                                         {first + kTabSpacing * static_cast<float>(i), 0.0f}, tabs[i].name,
+                                         {first + kTabSpacing * static_cast<float>(i), 0.0f}, tabs[i].caption,
                                          kMenuTabColor);
     tab->gameObject().AddComponent<engine::Animator>();
     nav->Buttons.push_back(tab);
