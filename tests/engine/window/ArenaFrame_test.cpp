@@ -1,5 +1,6 @@
 // The arena as the window draws it: each side's characters in their own colour where the camera projects them, a
-// projectile in flight where it is, and the on-screen sticks over the scene at their rectangles.
+// projectile in flight where it is, and the on-screen sticks over the scene at their rectangles. With
+// WINDOW_SHOTS_DIR set, the frame is kept there as arena.png.
 
 #include <gtest/gtest.h>
 
@@ -87,6 +88,7 @@ TEST_F(WindowArena, FrameShowsTheSidesAProjectileAndTheSticks) {
   ASSERT_TRUE(shot) << "nobody fired";
   ASSERT_TRUE(engine::Camera::main());
   const engine::FrameImage frame = window->ReadFrame();
+  window_test::KeepShot(*window, "arena.png");
 
   // The characters, in the colour of their side's material.
   std::vector<Color> sides;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "engine/math/Color.h"
@@ -22,6 +23,14 @@ inline ::testing::AssertionResult Near(engine::Color32 actual, engine::Color32 e
 }
 
 inline engine::Color32 Bytes(const engine::Color& c) { return engine::Color32::FromColor(c); }
+
+// With WINDOW_SHOTS_DIR set, the window's last frame is kept there as `file` (a PNG); nothing otherwise.
+inline void KeepShot(const engine::Window& window, const char* file) {
+  const char* dir = std::getenv("WINDOW_SHOTS_DIR");
+  if (dir == nullptr || *dir == '\0') return;
+  std::filesystem::create_directories(dir);
+  EXPECT_TRUE(window.SavePng(std::filesystem::path(dir) / file)) << file;
+}
 
 inline engine::WindowOptions HiddenWindow() {
   engine::WindowOptions o;
