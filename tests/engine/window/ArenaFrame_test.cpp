@@ -88,7 +88,6 @@ TEST_F(WindowArena, FrameShowsTheSidesAProjectileAndTheSticks) {
   ASSERT_TRUE(shot) << "nobody fired";
   ASSERT_TRUE(engine::Camera::main());
   const engine::FrameImage frame = window->ReadFrame();
-  window_test::KeepShot(*window, "arena.png");
 
   // The characters, in the colour of their side's material.
   std::vector<Color> sides;
@@ -149,6 +148,7 @@ TEST_F(WindowArena, FrameShowsTheSidesAProjectileAndTheSticks) {
   for (const engine::Ref<engine::Canvas>& c : canvases) c->SetEnabled(true);
   window->Draw();
   shown = window->ReadFrame();
+  window_test::KeepShot(*window, "arena.png");
 
   for (std::size_t i = 0; i < sticks.size(); ++i) {
     const UI_Joystick& stick = *sticks[i];
