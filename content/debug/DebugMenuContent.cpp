@@ -11,6 +11,7 @@
 #include "engine/math/Vector2.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutGroup.h"
@@ -92,6 +93,7 @@ void BuildMenu(GameObject& root) {
   Rect(root);
   Ref<engine::Canvas> canvas = root.AddComponent<engine::Canvas>();
   canvas->sortingOrder = 1000;
+  root.AddComponent<engine::CanvasScaler>();
   Ref<DebugMenuController> menu = root.AddComponent<DebugMenuController>();
 
   GameObject& panel = Child(root, "Panel", Vector2{0.0f, 0.0f}, Vector2{1.0f, 1.0f});

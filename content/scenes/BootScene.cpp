@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -27,6 +28,7 @@ void BuildLoadingBar() {
   engine::Ref<engine::GameObject> canvas = engine::GameObject::Create("Loading Canvas");
   canvas->AddComponent<engine::RectTransform>();
   canvas->AddComponent<engine::Canvas>();
+  canvas->AddComponent<engine::CanvasScaler>();
   engine::Ref<ProgressBarController> controller = canvas->AddComponent<ProgressBarController>();
 
   engine::Ref<engine::GameObject> screen = UiChild("TitleLoadingScreen", *canvas);
