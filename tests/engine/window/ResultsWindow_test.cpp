@@ -30,6 +30,8 @@ class WindowResults : public modes_test::OfflineModeFixture {
 TEST_F(WindowResults, AnOfflineRoundDeathmatchEndsOnItsResultsScreenOverTheArena) {
   window = engine::Window::Open(ctx, window_test::HiddenWindow());
   ASSERT_NE(window, nullptr);
+  // What a match earns, as the title data would give it.
+  *GameSharedData::MatchExpFormulaData = MatchExpFormulaData{100, 40, 10};
   Build(content::arena::BuildArenaRoundsScene);
   engine::Instantiate(engine::Templates::Get(content::hud::kMatchHud));
   Step();
