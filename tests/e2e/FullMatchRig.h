@@ -1,9 +1,9 @@
 #pragma once
 
 // Whole online round deathmatches in one process: game clients signed in with the backend in this process (a
-// seed with short rounds), in the bot room, on the arena with the online mode, the bots playing. The humans stand
-// and shoot at the nearest enemy through their input's feed calls. Each client's hub steps, round results and
-// results are recorded, and every request that reaches the backend is kept by the client that sent it.
+// seed with short rounds), in the bot room, on the arena with the online mode, the bots playing. A human stands
+// idle or turns and shoots at the nearest enemy through its input's feed calls. Each client's hub steps, round
+// results and results are recorded, and every request that reaches the backend is kept by the client that sent it.
 
 #include <gtest/gtest.h>
 
@@ -44,6 +44,7 @@
 #include "modes/DM_2TeamsBase.h"
 #include "modes/NetworkHealthHandlerFramwork.h"
 #include "modes/RoomsPropsManager.h"
+#include "modes/bots/AIAimingProcessor.h"
 #include "modes/bots/AIInputController.h"
 #include "services/backend/BackendService.h"
 #include "services/backend/JsonConnection.h"
@@ -124,6 +125,7 @@ struct Registered {
 // What a bot seat did over the match, on the client that ran it; by roster actor.
 struct BotSeat {
   bool walked = false;
+  bool locked = false;
   bool fired = false;
 };
 
@@ -154,7 +156,8 @@ class FullMatchRig : public modes_test::BotRoomRig {
       engine::GameObject::Create("AnalyticsManager")->AddComponent<AnalyticsManager>();
       engine::GameObject::Create("GameDataManager")->AddComponent<GameDataManager>();
       engine::GameObject::Create("PlayFabTitleManager")->AddComponent<PlayFabTitleManager>();
-      engine::GameObject::Create("PlayFabCatalogAndInventoryManager")->AddComponent<PlayFabCatalogAndInventoryManager>();
+      engine::GameObject::Create("PlayFabCatalogAndInventoryManager")
+          ->AddComponent<PlayFabCatalogAndInventoryManager>();
       engine::GameObject::Create("PlayFabPlayerStatistics")->AddComponent<PlayFabPlayerStatistics>();
       engine::GameObject::Create("CloudFunctionsManager")->AddComponent<CloudFunctionsManager>();
       engine::GameObject::Create("GameBalanceDataHandler")->AddComponent<GameBalanceDataHandler>();
@@ -177,8 +180,10 @@ class FullMatchRig : public modes_test::BotRoomRig {
       TakeName(humans.back(), "Player" + std::to_string(i + 1));
     }
     EnterInTurn(humans);
-    ASSERT_TRUE(rig.RunUntil([&] { return std::all_of(humans.begin(), humans.end(), [&](int id) { return ArenaLoaded(id); }); },
-                             30.0));
+    const auto loaded = [&] {
+      return std::all_of(humans.begin(), humans.end(), [&](int id) { return ArenaLoaded(id); });
+    };
+    ASSERT_TRUE(rig.RunUntil(loaded, 30.0)) << "the arena never loaded everywhere";
     for (int id : humans) {
       EquipBuiltInItems(id);
       records.push_back(std::make_unique<MatchRecord>());
@@ -212,14 +217,14 @@ class FullMatchRig : public modes_test::BotRoomRig {
 
   // The display name a new account picks; the room knows each player by it.
   void TakeName(int id, const std::string& name) {
-    bool done = false;
+    auto done = std::make_shared<bool>(false);
     In(id, [&] {
-      CommonDataManager::Instance()->SetPlayerName(name, [&done](bool ok) {
+      CommonDataManager::Instance()->SetPlayerName(name, [done](bool ok) {
         if (ok) CommonDataManager::Instance()->ApplyPlayerName();
-        done = true;
+        *done = true;
       });
     });
-    ASSERT_TRUE(rig.RunUntil([&] { return done; }, 5.0)) << "no answer to the name " << name;
+    ASSERT_TRUE(rig.RunUntil([&] { return *done; }, 5.0)) << "no answer to the name " << name;
     ASSERT_EQ(In(id, [] { return CommonDataManager::Instance()->GetPlayerName(); }), name);
   }
 
@@ -289,7 +294,7 @@ class FullMatchRig : public modes_test::BotRoomRig {
       In(id, [&] {
         if (!RealtimeClient::InRoom() || !MatchManager::Instance()) return;
         if (auto it = shootEvery.find(id); it != shootEvery.end()) ShootBack(it->second);
-        WatchBots();
+        WatchBots(id);
       });
     }
   }
@@ -364,16 +369,23 @@ class FullMatchRig : public modes_test::BotRoomRig {
     if (ticks_ % beat == beat - 1) input->FEED_Fire();
   }
 
-  // Inside a client: each bot it runs, whether it has left its spawn point and whether it has spent ammunition.
-  void WatchBots() {
+  // Inside a client: each bot it runs, whether it has walked a metre from where it stood when the round began,
+  // locked a target, and spent ammunition.
+  void WatchBots(int client) {
+    const bool running = MatchManager::Instance()->GetState() == MatchState::RoundRunning;
     for (const auto& bot : engine::FindObjectsOfType<AIInputController>()) {
-      if (!bot->IsOwnedLocally()) continue;
       engine::Ref<NetworkView> view = bot->GetComponent<NetworkView>();
+      const std::pair<int, int> key(client, view->ViewID());
+      if (!running) spawns_.erase(key);
+      if (!running || !bot->IsOwnedLocally()) continue;
       const services::realtime::ValueArray& data = view->InstantiationData();
       if (data.size() != 2) continue;
       BotSeat& seat = seats[data[1].ToInt()];
-      auto [spawn, fresh] = spawns_.try_emplace(view->ViewID(), bot->transform().position());
-      if (!fresh && (bot->transform().position() - spawn->second).magnitude() > 1.0f) seat.walked = true;
+      auto [start, fresh] = spawns_.try_emplace(key, bot->transform().position());
+      if (!fresh && (bot->transform().position() - start->second).magnitude() > 1.0f) seat.walked = true;
+      if (auto aiming = std::dynamic_pointer_cast<AIAimingProcessor>(bot->Aiming()); aiming && aiming->Target()) {
+        seat.locked = true;
+      }
       engine::Ref<WeaponController> weapon =
           bot->GetComponent<PlayerInventoryController>()->GetActiveItem().As<WeaponController>();
       if (weapon && weapon->SharedSettings && weapon->CurrentAmmo() < weapon->SharedSettings->Ammo) seat.fired = true;
@@ -381,7 +393,7 @@ class FullMatchRig : public modes_test::BotRoomRig {
   }
 
   long ticks_ = 0;
-  std::map<int, engine::Vector3> spawns_;
+  std::map<std::pair<int, int>, engine::Vector3> spawns_;
 };
 
 }  // namespace e2e_test

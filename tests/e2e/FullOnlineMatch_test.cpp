@@ -60,10 +60,13 @@ class FullOnlineMatch : public FullMatchRig {
     for (const auto& [view, count] : runners) EXPECT_EQ(count, 1) << "bot " << view;
   }
 
-  // Every bot seat walked, and the bots shot characters down on every client.
+  // Every bot seat walked and locked a target, and the bots shot characters down on every client.
   void ExpectTheBotsPlayed(const std::vector<int>& ids) {
     EXPECT_EQ(seats.size(), botViews.size());
-    for (const auto& [actor, seat] : seats) EXPECT_TRUE(seat.walked) << "bot seat " << actor;
+    for (const auto& [actor, seat] : seats) {
+      EXPECT_TRUE(seat.walked) << "bot seat " << actor;
+      EXPECT_TRUE(seat.locked) << "bot seat " << actor;
+    }
     for (int id : ids) {
       const auto& kills = Record(id).kills;
       EXPECT_TRUE(std::any_of(kills.begin(), kills.end(), [&](const auto& k) { return botViews.count(k.first) > 0; }))
@@ -150,11 +153,11 @@ class FullOnlineMatch : public FullMatchRig {
 };
 
 TEST_F(FullOnlineMatch, TwoHumansAndSixBotsPlayTheMatchToTheResultsAndGoHome) {
-  StartMatch(2);
+  ASSERT_NO_FATAL_FAILURE(StartMatch(2));
   // Team 2's human shoots back now and then; team 1's stands idle.
   shootEvery[humans[1]] = 40;
-  PlayToTheFirstRound();
-  ExpectOneRoster(6);
+  ASSERT_NO_FATAL_FAILURE(PlayToTheFirstRound());
+  ASSERT_NO_FATAL_FAILURE(ExpectOneRoster(6));
   ASSERT_TRUE(Play([&] { return AllIn(humans, MatchState::Results); }, 300.0))
       << Record(0).Dump() << "\n" << Record(1).Dump();
   Play([] { return false; }, 1.0);
@@ -166,11 +169,11 @@ TEST_F(FullOnlineMatch, TwoHumansAndSixBotsPlayTheMatchToTheResultsAndGoHome) {
 }
 
 TEST_F(FullOnlineMatch, WhenTheMasterLeavesMidRoundTheOtherHumanTakesOverItsBotsAndFinishesTheMatch) {
-  StartMatch(2);
+  ASSERT_NO_FATAL_FAILURE(StartMatch(2));
   const int a = humans[0];
   const int b = humans[1];
-  PlayToTheFirstRound();
-  ExpectOneRoster(6);
+  ASSERT_NO_FATAL_FAILURE(PlayToTheFirstRound());
+  ASSERT_NO_FATAL_FAILURE(ExpectOneRoster(6));
   ASSERT_TRUE(In(a, [] { return RealtimeClient::IsMasterClient(); }));
   const std::set<int> carried = BotsRunHere(a);
   ASSERT_FALSE(carried.empty());
@@ -189,14 +192,18 @@ TEST_F(FullOnlineMatch, WhenTheMasterLeavesMidRoundTheOtherHumanTakesOverItsBots
   ExpectOnePostEach({b});
   EXPECT_TRUE(connections[static_cast<std::size_t>(a)]->Of("ExecuteEntityCloudScript", "ProcessMatchResults").empty())
       << "a left before any result";
+  // What a applied before it left, b applied too.
+  const std::vector<std::string>& before = Record(a).steps;
+  ASSERT_LE(before.size(), Record(b).steps.size());
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), Record(b).steps.begin())) << Record(a).Dump();
   ExpectTheWayHome({b});
 }
 
 TEST_F(FullOnlineMatch, ALoneHumanPlaysWithSevenBotsToTheResults) {
-  StartMatch(1);
+  ASSERT_NO_FATAL_FAILURE(StartMatch(1));
   shootEvery[humans[0]] = 60;
-  PlayToTheFirstRound();
-  ExpectOneRoster(7);
+  ASSERT_NO_FATAL_FAILURE(PlayToTheFirstRound());
+  ASSERT_NO_FATAL_FAILURE(ExpectOneRoster(7));
   EXPECT_EQ(BotsRunHere(humans[0]).size(), 7u);
   ASSERT_TRUE(Play([&] { return AllIn(humans, MatchState::Results); }, 300.0)) << Record(0).Dump();
   Play([] { return false; }, 1.0);
@@ -208,9 +215,9 @@ TEST_F(FullOnlineMatch, ALoneHumanPlaysWithSevenBotsToTheResults) {
 }
 
 TEST_F(FullOnlineMatch, ARoundThatTimesOutLevelGoesToADrawRoundAndTheMatchPlaysOn) {
-  StartMatch(2);
-  PlayToTheFirstRound();
-  ExpectOneRoster(6);
+  ASSERT_NO_FATAL_FAILURE(StartMatch(2));
+  ASSERT_NO_FATAL_FAILURE(PlayToTheFirstRound());
+  ASSERT_NO_FATAL_FAILURE(ExpectOneRoster(6));
   HoldBots(true);
   // Four a side when the round's time is up: a draw round, level again when it runs out.
   ASSERT_TRUE(Play([&] { return AllIn(humans, MatchState::RoundDraw); }, kRoundSeconds + 2.0));
