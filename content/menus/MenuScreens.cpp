@@ -275,11 +275,6 @@ const engine::AutoRegistrar registerMenuContent(engine::RegistrarKind::GameConte
         a.ActionsPrefab = PopupModule(kOkActionsModule);
         a.Width = 800.0f;
       });
-  engine::Resources::Register<MapDataContainer>(std::string(kArenaMap), [](MapDataContainer& m) {
-    m.mapIndex = 0;
-    m.mapName = "Arena";
-    m.mapID = "arena";
-  });
 });
 
 template<class T>

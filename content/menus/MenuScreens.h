@@ -12,8 +12,6 @@ namespace content::menus {
 inline constexpr std::string_view kDisplayNamePopup = "Popups/DisplayName";
 inline constexpr std::string_view kNewsPopup = "Popups/NewsTitle";
 inline constexpr std::string_view kNoWeaponsPopup = "Popups/NoWeaponsSelectedEquipped";
-// The one map of the build so far: gameplay level 0.
-inline constexpr std::string_view kArenaMap = "Maps/Arena";
 // The purchase outcomes the shop screens show.
 inline constexpr std::string_view kPurchaseGemsPopup = "Popups/PurchaseGems";
 inline constexpr std::string_view kPurchaseCashPopup = "Popups/PurchaseCash";

@@ -22,10 +22,13 @@
 #include "content/arena/ArenaScene.h"
 #include "content/backend/BackendSeed.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Resources.h"
 #include "engine/core/SceneManager.h"
 #include "engine/ui/Button.h"
+#include "menus/MapSelectionManager.h"
 #include "menus/MatchMakingHomeButton.h"
 #include "menus/UIBtnEventBase.h"
+#include "modes/CurrentMap.h"
 #include "modes/PhotonConnectionManager.h"
 #include "modes/PhotonMatchMackingManager.h"
 #include "modes/RoomManager.h"
@@ -58,6 +61,8 @@ struct Heard {
 
 class RoomsRig : public ::testing::Test {
  protected:
+  static constexpr std::string_view kBareArenaMap = "Maps/TestBareArena";
+
   // Frames of 50 ms keep a 13 s countdown cheap.
   test_support::RealtimeLockstep rig{0.05f};
 
@@ -106,6 +111,8 @@ class RoomsRig : public ::testing::Test {
       if (addToCore) addToCore();
       engine::GameObject::Create("PlayFabAuthManager")->AddComponent<PlayFabAuthManager>();
       SaveDataManager::SaveData().SetItem1ID(InventoryItemID("weapon"));
+      // The room loads the bare arena: these tests bring the mode (or a test controller) themselves.
+      engine::Resources::Register<MapDataContainer>(std::string(kBareArenaMap), [](MapDataContainer& m) { m.mapIndex = 0; });
 
       engine::Ref<engine::GameObject> matchmaking = engine::GameObject::Create("Matchmaking");
       matchmaking->AddComponent<PhotonConnectionManager>();
@@ -141,7 +148,13 @@ class RoomsRig : public ::testing::Test {
 
 
   void PressStart(int id) {
-    In(id, [&] { startButtons.at(static_cast<std::size_t>(id))->onClick.Invoke(); });
+    In(id, [&] {
+      // The only map on offer, whatever the game's map selection lists.
+      const engine::Ref<MapDataContainer> bare = engine::Resources::Load<MapDataContainer>(kBareArenaMap);
+      if (MapSelectionManager::IsInitialized()) MapSelectionManager::Instance()->mapDataContainers = {bare};
+      CurrentMap::Set(bare);
+      startButtons.at(static_cast<std::size_t>(id))->onClick.Invoke();
+    });
   }
   void PressHome(int id) {
     In(id, [&] { homeButtons.at(static_cast<std::size_t>(id))->onClick.Invoke(); });
