@@ -44,6 +44,10 @@ void PhotonConnectionManager::ConnectToPhoton() {
   std::string token;
   std::string nickName;
   std::string appVersion;
+  // The token is the backend's for the title's realtime app: the login must name the same app.
+  if (const std::string appId = CommonDataManager::GetPhotonAppID(); !appId.empty()) {
+    RealtimeClient::Settings().AppId = appId;
+  }
   if (CommonDataManager::IsInitialized()) {
     const engine::Ref<CommonDataManager> data = CommonDataManager::Instance();
     userId = data->GetPlayerPlayFadID();
