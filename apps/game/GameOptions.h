@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -18,6 +19,19 @@ struct GameOptions {
   std::string dataDir;  // empty: the user's data folder
   std::string platform = "linux";
   bool development = false;
+
+  // The headless match: played when no frame count is given.
+  std::string mode = "rounds";  // rounds or kills
+  std::string map;              // a map id; empty: the first map that plays the mode
+  std::uint32_t seed = 1;
+  int humans = 1;
+  // Seconds of game time after which an unfinished match counts as failed.
+  float maxSeconds = 900.0f;
+  // Empty: the services in this process.
+  std::string backendUrl;      // http://host:port
+  std::string realtimeHost;    // with realtimePort, from HOST:PORT
+  int realtimePort = 0;
+  bool verbose = false;
 };
 
 // Reads the command line into `options`. Returns the exit code when the program should stop here (help asked for, or

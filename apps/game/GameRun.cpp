@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 
 #include "app/boot/GameManager.h"
 #include "app/boot/GameState.h"
+#include "apps/game/MatchJob.h"
 #include "engine/core/Context.h"
 #include "engine/core/Log.h"
 #include "engine/core/Platform.h"
@@ -18,6 +20,13 @@
 #include "engine/window/Window.h"
 
 int RunGame(const GameOptions& opts, const GameServices& services) {
+  return RunGame(opts, services, std::cout, std::cerr);
+}
+
+int RunGame(const GameOptions& opts, const GameServices& services, std::ostream& out, std::ostream& err) {
+  const bool wantsWindow =
+      opts.display == GameDisplay::Window || (opts.display == GameDisplay::Auto && engine::Window::DisplayNamed());
+  if (!wantsWindow && !opts.framesGiven) return RunMatchJob(opts, out, err);
   engine::ContextOptions ctxOptions;
   ctxOptions.dataDir = opts.dataDir.empty() ? engine::Prefs::DefaultDataDir() : std::filesystem::path(opts.dataDir);
   ctxOptions.platform = engine::PlatformFlags::FromName(opts.platform);
@@ -35,7 +44,7 @@ int RunGame(const GameOptions& opts, const GameServices& services) {
   const std::shared_ptr<void> running = services ? services(ctxOptions.dataDir) : nullptr;
   // Before the boot, so that the canvases are laid out for the window's size from the start.
   std::unique_ptr<engine::Window> window;
-  if (opts.display == GameDisplay::Window || (opts.display == GameDisplay::Auto && engine::Window::DisplayNamed())) {
+  if (wantsWindow) {
     window = engine::Window::Open(ctx);
     if (!window && opts.display == GameDisplay::Window) {
       engine::Log::Error("No window could be opened; --headless runs without one");

@@ -58,27 +58,34 @@ EmbeddedBackend::EmbeddedBackend(const std::filesystem::path& dataDir)
     auto monitor = std::make_unique<BackendHttpServer>(service, listener);
     monitor->Start();
 
-    HalvernTools::NetworkSettings& s = HalvernTools::NetworkManager::Settings();
-    s.internetCheckUrl = monitor->Url("/check");
-    s.timeServiceUrl = monitor->Url("/time");
-    s.pingHost = "127.0.0.1";
-    s.pingPort = monitor->port();
-
-    engine::Ref<BackendSettings> settings = BackendSettings::Instance();
-    BackendClient::Install(std::make_shared<InProcessConnection>(service, settings ? settings->TitleId : ""));
     realtimeCheck_ = TokenCheck(service);
     services::realtime::InProcessNetwork::SetEmbeddedAuthenticator(realtimeCheck_);
     service_ = std::move(service);
     monitor_ = std::move(monitor);
+    Serve();
   } catch (const std::exception& e) {
     // Without it the game still runs, signed out, as on a phone without a network.
     engine::Log::Warning(std::string("The embedded backend did not start: ") + e.what());
   }
 }
 
+void EmbeddedBackend::Serve() {
+  using namespace services::backend;
+  if (!service_) return;
+  HalvernTools::NetworkSettings& s = HalvernTools::NetworkManager::Settings();
+  s.internetCheckUrl = monitor_->Url("/check");
+  s.timeServiceUrl = monitor_->Url("/time");
+  s.pingHost = "127.0.0.1";
+  s.pingPort = monitor_->port();
+  engine::Ref<BackendSettings> settings = BackendSettings::Instance();
+  BackendClient::Install(std::make_shared<InProcessConnection>(service_, settings ? settings->TitleId : ""));
+}
+
+void EmbeddedBackend::StopServing() { services::backend::BackendClient::Install(nullptr); }
+
 EmbeddedBackend::~EmbeddedBackend() {
   if (!service_) return;
-  services::backend::BackendClient::Install(nullptr);
+  StopServing();
   services::realtime::InProcessNetwork::SetEmbeddedAuthenticator(nullptr);
   monitor_->Stop();
 }

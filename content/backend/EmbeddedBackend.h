@@ -30,6 +30,10 @@ class EmbeddedBackend {
   EmbeddedBackend& operator=(const EmbeddedBackend&) = delete;
 
   bool IsRunning() const { return service_ != nullptr; }
+  // Serves the current Context as well: another player's client in this process, with its own sign-in. Undo it
+  // with StopServing in that Context before this goes.
+  void Serve();
+  static void StopServing();
   // The check of a realtime login against this backend's tokens; null when the backend did not start.
   std::shared_ptr<services::realtime::IRealtimeAuthenticator> RealtimeAuthenticator() const { return realtimeCheck_; }
   const EmbeddedCloud& Cloud() const { return *cloud_; }

@@ -89,4 +89,37 @@ TEST(GameOptions, RefusedValuesAreExplainedInWords) {
   }
 }
 
+TEST(GameOptions, TheMatchIsChosenByModeMapSeedPlayersAndServers) {
+  Parsed p = Parse({"--mode", "kills", "--map", "arena_kills", "--seed", "7", "--humans", "3", "--backend",
+                    "http://127.0.0.1:8080", "--realtime", "localhost:5055"});
+  ASSERT_FALSE(p.exitCode) << p.err;
+  EXPECT_EQ(p.options.mode, "kills");
+  EXPECT_EQ(p.options.map, "arena_kills");
+  EXPECT_EQ(p.options.seed, 7u);
+  EXPECT_EQ(p.options.humans, 3);
+  EXPECT_EQ(p.options.backendUrl, "http://127.0.0.1:8080");
+  EXPECT_EQ(p.options.realtimeHost, "localhost");
+  EXPECT_EQ(p.options.realtimePort, 5055);
+
+  p = Parse({});
+  ASSERT_FALSE(p.exitCode) << p.err;
+  EXPECT_EQ(p.options.mode, "rounds");
+  EXPECT_TRUE(p.options.map.empty());
+  EXPECT_EQ(p.options.humans, 1);
+  EXPECT_TRUE(p.options.backendUrl.empty());
+  EXPECT_TRUE(p.options.realtimeHost.empty());
+
+  const std::vector<std::vector<std::string>> refused = {
+      {"--mode", "ctf"},           {"--humans", "0"},          {"--humans", "9"},
+      {"--realtime", "localhost"}, {"--realtime", ":5055"},    {"--realtime", "host:0"},
+      {"--realtime", "host:70000"}, {"--backend", "127.0.0.1:80"}, {"--backend", "https://x:1"},
+  };
+  for (const auto& args : refused) {
+    SCOPED_TRACE(args[0] + " " + args[1]);
+    const Parsed r = Parse(args);
+    ASSERT_TRUE(r.exitCode);
+    EXPECT_NE(*r.exitCode, 0);
+  }
+}
+
 }  // namespace

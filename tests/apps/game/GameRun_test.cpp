@@ -29,6 +29,7 @@ class GameRunTest : public ::testing::Test {
   int Run(const fs::path& dataDir, std::string& log, int frames = 2, const GameServices& services = {}) {
     GameOptions options;
     options.frames = frames;
+    options.framesGiven = true;
     options.dataDir = dataDir.string();
     ::testing::internal::CaptureStderr();
     const int code = RunGame(options, services);
