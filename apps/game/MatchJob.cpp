@@ -15,6 +15,7 @@
 #include "app/settings/MapDataContainer.h"
 #include "apps/game/ScriptedPlayer.h"
 #include "apps/room-server/BackendTokenCheck.h"
+#include "backend/GameDataManager.h"
 #include "backend/PlayFabAuthManager.h"
 #include "backend/PlayerRankAndExp.h"
 #include "combat/match/MatchManager.h"
@@ -55,8 +56,8 @@ using Outcome = MatchResultArgs::MatchResults;
 
 // Posters send the result as Results is reached; the player looks at the screen this long before going home.
 constexpr double kResultsLook = 3.0;
-// After the menu is back, how long a new experience record may take to come in.
-constexpr double kExperienceWait = 15.0;
+// How long the experience record read back after the match may take to come in.
+constexpr double kExperienceWait = 10.0;
 // Log lines kept per player, shown when the match fails.
 constexpr std::size_t kKeptLogLines = 30;
 
@@ -135,6 +136,8 @@ struct Seat {
   int expUpdatesAtHome = 0;
   ExpData exp;
   bool mapChecked = false;
+  bool readBack = false;
+  double readBackSince = 0;
   int arrowTaps = 0;
   std::deque<std::string> logLines;
   std::vector<std::string> printed;
@@ -363,7 +366,14 @@ class MatchJob {
         return;
       case Phase::Leaving:
         if (!MenuShown()) return;
-        if (seat.expUpdates == seat.expUpdatesAtHome && InPhase(seat) < kExperienceWait) return;
+        if (!seat.readBack) {
+          // The record as the backend has it now, the posted result in it: read with the inventory, as the menu
+          // reads it. It is printed when the first record since the results comes, this one or the menu's own.
+          seat.readBack = true;
+          seat.readBackSince = Now();
+          if (GameDataManager::IsInitialized()) GameDataManager::Instance()->GetInventoryData();
+        }
+        if (seat.expUpdates == seat.expUpdatesAtHome && Now() - seat.readBackSince < kExperienceWait) return;
         Say(seat, "After the match: " + JobExperienceLine(seat.exp));
         Enter(seat, Phase::Done);
         return;
