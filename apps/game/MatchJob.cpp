@@ -4,6 +4,7 @@
 #include <chrono>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <stdexcept>
@@ -48,7 +49,7 @@
 #include "services/realtime/RealtimeClient.h"
 #include "toolkit/net/NetworkManager.h"
 
-namespace {
+namespace headless_match {
 
 namespace fs = std::filesystem;
 using services::realtime::RealtimeClient;
@@ -143,15 +144,19 @@ struct Seat {
   std::vector<std::string> printed;
 };
 
-class MatchJob {
+}  // namespace headless_match
+
+using namespace headless_match;
+
+class HeadlessMatch::Job {
  public:
-  MatchJob(const GameOptions& options, std::ostream& out, std::ostream& err)
+  Job(const GameOptions& options, std::ostream& out, std::ostream& err)
       : options_(options), out_(out), err_(err), remote_(!options.realtimeHost.empty()), mapId_(JobMapId(options)) {}
 
-  int Run() {
-    if (options_.mode != "rounds" && options_.mode != "kills") return Fail("unknown mode " + options_.mode);
+  // Every player booted; false when the match cannot be played (said on err).
+  bool Start() {
+    if (options_.mode != "rounds" && options_.mode != "kills") return Fail("unknown mode " + options_.mode) == 0;
     const fs::path base = options_.dataDir.empty() ? engine::Prefs::DefaultDataDir() : fs::path(options_.dataDir);
-    engine::InstallQuitSignalHandlers();
     for (int i = 0; i < options_.humans; ++i) seats_.push_back(MakeSeat(i, base));
     // The map of the mode asked for must exist before anyone presses start.
     {
@@ -160,32 +165,52 @@ class MatchJob {
       for (const engine::Ref<MapDataContainer>& map : engine::Resources::LoadAll<MapDataContainer>()) {
         known = known || map->mapID == mapId_;
       }
-      if (!known) return Finish(Fail("there is no map " + mapId_));
+      if (!known) return Fail("there is no map " + mapId_) == 0;
     }
     for (const auto& seat : seats_) {
       engine::Context::Scope scope(*seat->ctx);
       seat->ctx->Boot(0);
     }
+    return true;
+  }
 
+  // One frame of the network in this process and of every player, each player's own input first.
+  void Tick() {
+    ++ticks_;
+    if (network_) network_->Step();
+    for (const auto& seat : seats_) {
+      engine::Context::Scope scope(*seat->ctx);
+      Advance(*seat);
+      seat->ctx->Frame(options_.dt);
+    }
+  }
+
+  bool AllIn(Phase phase) const {
+    return std::all_of(seats_.begin(), seats_.end(), [phase](const auto& s) { return s->phase == phase; });
+  }
+  bool Fighting() const { return AllIn(Phase::Playing); }
+  void InEach(const std::function<void()>& f) {
+    for (const auto& seat : seats_) {
+      engine::Context::Scope scope(*seat->ctx);
+      f();
+    }
+  }
+
+  int Run() {
+    engine::InstallQuitSignalHandlers();
+    if (!Start()) return Finish(1);
     using Clock = std::chrono::steady_clock;
     const Clock::time_point started = Clock::now();
     const long maxTicks = static_cast<long>(options_.maxSeconds / options_.dt);
-    for (; ticks_ < maxTicks && !engine::QuitRequested(); ++ticks_) {
-      if (std::all_of(seats_.begin(), seats_.end(), [](const auto& s) { return s->phase == Phase::Done; })) break;
+    while (ticks_ < maxTicks && !engine::QuitRequested() && !AllIn(Phase::Done)) {
       if (remote_) {
         // The room server keeps real time: so does this client.
         std::this_thread::sleep_until(started + std::chrono::duration_cast<Clock::duration>(
                                                     std::chrono::duration<double>(Now())));
       }
-      if (network_) network_->Step();
-      for (const auto& seat : seats_) {
-        engine::Context::Scope scope(*seat->ctx);
-        Advance(*seat);
-        seat->ctx->Frame(options_.dt);
-      }
+      Tick();
     }
-    bool allHome = true;
-    for (const auto& seat : seats_) allHome = allHome && seat->phase == Phase::Done;
+    const bool allHome = AllIn(Phase::Done);
     if (!allHome) {
       for (const auto& seat : seats_) {
         if (seat->phase == Phase::Done) continue;
@@ -195,6 +220,30 @@ class MatchJob {
       }
     }
     return Finish(allHome ? 0 : 1);
+  }
+
+  int Finish(int code) {
+    for (auto it = seats_.rbegin(); it != seats_.rend(); ++it) {
+      engine::Context::Scope scope(*(*it)->ctx);
+      (*it)->ctx->Quit();
+      if ((*it)->ctx->GetPrefs().HasUnsavedChanges()) {
+        err_ << "game: the preferences of this run could not be saved to " << (*it)->ctx->GetPrefs().File()->string()
+             << "\n";
+        code = 1;
+      }
+    }
+    // The other players' connections to the shared backend end before it does.
+    for (std::size_t i = seats_.size(); i-- > 1;) {
+      engine::Context::Scope scope(*seats_[i]->ctx);
+      services::backend::BackendClient::Install(nullptr);
+    }
+    if (!seats_.empty()) {
+      engine::Context::Scope scope(*seats_[0]->ctx);
+      backend_.reset();
+      services::backend::BackendClient::Install(nullptr);
+    }
+    seats_.clear();
+    return code;
   }
 
  private:
@@ -461,30 +510,6 @@ class MatchJob {
     UIEvents::Game_Results_HomeButton->Invoke();
   }
 
-  int Finish(int code) {
-    for (auto it = seats_.rbegin(); it != seats_.rend(); ++it) {
-      engine::Context::Scope scope(*(*it)->ctx);
-      (*it)->ctx->Quit();
-      if ((*it)->ctx->GetPrefs().HasUnsavedChanges()) {
-        err_ << "game: the preferences of this run could not be saved to " << (*it)->ctx->GetPrefs().File()->string()
-             << "\n";
-        code = 1;
-      }
-    }
-    // The other players' connections to the shared backend end before it does.
-    for (std::size_t i = seats_.size(); i-- > 1;) {
-      engine::Context::Scope scope(*seats_[i]->ctx);
-      services::backend::BackendClient::Install(nullptr);
-    }
-    if (!seats_.empty()) {
-      engine::Context::Scope scope(*seats_[0]->ctx);
-      backend_.reset();
-      services::backend::BackendClient::Install(nullptr);
-    }
-    seats_.clear();
-    return code;
-  }
-
   const GameOptions& options_;
   std::ostream& out_;
   std::ostream& err_;
@@ -498,9 +523,17 @@ class MatchJob {
   std::vector<std::unique_ptr<Seat>> seats_;
 };
 
-}  // namespace
+HeadlessMatch::HeadlessMatch(const GameOptions& options, std::ostream& out, std::ostream& err)
+    : job_(std::make_unique<Job>(options, out, err)) {}
+HeadlessMatch::~HeadlessMatch() { job_->Finish(0); }
+bool HeadlessMatch::Start() { return job_->Start(); }
+void HeadlessMatch::Tick() { job_->Tick(); }
+bool HeadlessMatch::Fighting() const { return job_->Fighting(); }
+void HeadlessMatch::InEach(const std::function<void()>& f) { job_->InEach(f); }
+
+int HeadlessMatch::Play() { return job_->Run(); }
 
 int RunMatchJob(const GameOptions& options, std::ostream& out, std::ostream& err) {
-  MatchJob job(options, out, err);
-  return job.Run();
+  HeadlessMatch match(options, out, err);
+  return match.Play();
 }

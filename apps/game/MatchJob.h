@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <iosfwd>
+#include <memory>
 
 #include "apps/game/GameOptions.h"
 
@@ -11,3 +13,28 @@
 // round, the result and the rank and experience to `out`; returns 0 when every player got home from a finished
 // match, 1 otherwise (said on `err`).
 int RunMatchJob(const GameOptions& options, std::ostream& out, std::ostream& err);
+
+// The same match stepped by its caller, one frame at a time (for measurements): nobody goes home unless the match
+// ends, and nothing is said about an unfinished one.
+class HeadlessMatch {
+ public:
+  HeadlessMatch(const GameOptions& options, std::ostream& out, std::ostream& err);
+  ~HeadlessMatch();
+  HeadlessMatch(const HeadlessMatch&) = delete;
+  HeadlessMatch& operator=(const HeadlessMatch&) = delete;
+
+  // The whole run of RunMatchJob: its exit code.
+  int Play();
+  // Or step it: every player booted; false when the match cannot be played (said on err).
+  bool Start();
+  // One frame of the network in this process and of every player.
+  void Tick();
+  // Every player's scene holds the match and its scripted player drives.
+  bool Fighting() const;
+  // Runs `f` inside each player's Context in turn.
+  void InEach(const std::function<void()>& f);
+
+ private:
+  class Job;
+  std::unique_ptr<Job> job_;
+};
