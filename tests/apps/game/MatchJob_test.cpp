@@ -140,6 +140,7 @@ TEST_F(MatchJob, ARoundDeathmatchIsPlayedToItsResultAndASecondRunIsTheSamePlayer
   ASSERT_EQ(second.code, 0) << second.err;
   ExpectAWholeMatch(second, 1, "Match: Arena, round deathmatch, 1 human and 7 bots", false);
   const std::string after = first.Starting(first.lines, "After the match: ");
+  EXPECT_EQ(after.rfind("After the match: rank ", 0), 0u) << "the posted result earned a rank: " << after;
   EXPECT_EQ("Signed in again: " + after.substr(std::string("After the match: ").size()), second.lines.front())
       << "the record the first match left";
 }
