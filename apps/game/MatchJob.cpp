@@ -235,12 +235,12 @@ class HeadlessMatch::Job {
     // The other players' connections to the shared backend end before it does.
     for (std::size_t i = seats_.size(); i-- > 1;) {
       engine::Context::Scope scope(*seats_[i]->ctx);
-      services::backend::BackendClient::Install(nullptr);
+      content::backend::EmbeddedBackend::StopServing();
     }
     if (!seats_.empty()) {
       engine::Context::Scope scope(*seats_[0]->ctx);
       backend_.reset();
-      services::backend::BackendClient::Install(nullptr);
+      content::backend::EmbeddedBackend::StopServing();
     }
     seats_.clear();
     return code;

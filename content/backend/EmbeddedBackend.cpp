@@ -71,6 +71,7 @@ EmbeddedBackend::EmbeddedBackend(const std::filesystem::path& dataDir)
 
 void EmbeddedBackend::Serve() {
   using namespace services::backend;
+  if (cloud_) cloud_->Serve();
   if (!service_) return;
   HalvernTools::NetworkSettings& s = HalvernTools::NetworkManager::Settings();
   s.internetCheckUrl = monitor_->Url("/check");
@@ -81,7 +82,10 @@ void EmbeddedBackend::Serve() {
   BackendClient::Install(std::make_shared<InProcessConnection>(service_, settings ? settings->TitleId : ""));
 }
 
-void EmbeddedBackend::StopServing() { services::backend::BackendClient::Install(nullptr); }
+void EmbeddedBackend::StopServing() {
+  services::backend::BackendClient::Install(nullptr);
+  EmbeddedCloud::StopServing();
+}
 
 EmbeddedBackend::~EmbeddedBackend() {
   if (!service_) return;

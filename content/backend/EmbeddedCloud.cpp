@@ -23,19 +23,27 @@ EmbeddedCloud::EmbeddedCloud(const std::filesystem::path& dataDir) {
     }
     auto remoteConfig = std::make_shared<RemoteConfigService>(config);
     auto tree = std::make_shared<RealtimeDatabaseService>(database);
-    const engine::Ref<services::backend::BackendSettings> settings = services::backend::BackendSettings::Instance();
-    CloudApp::Install(std::make_shared<InProcessCloudConnection>(
-        remoteConfig, tree, settings && !settings->TitleId.empty() ? settings->TitleId : CloudApp::kLocalTitle));
     remoteConfig_ = std::move(remoteConfig);
     database_ = std::move(tree);
+    Serve();
   } catch (const std::exception& e) {
     // The game runs on without them: the built-in tuning, and no heat map.
     engine::Log::Warning(std::string("The embedded cloud services did not start: ") + e.what());
   }
 }
 
+void EmbeddedCloud::Serve() {
+  using namespace services::cloud;
+  if (!remoteConfig_) return;
+  const engine::Ref<services::backend::BackendSettings> settings = services::backend::BackendSettings::Instance();
+  CloudApp::Install(std::make_shared<InProcessCloudConnection>(
+      remoteConfig_, database_, settings && !settings->TitleId.empty() ? settings->TitleId : CloudApp::kLocalTitle));
+}
+
+void EmbeddedCloud::StopServing() { services::cloud::CloudApp::Install(nullptr); }
+
 EmbeddedCloud::~EmbeddedCloud() {
-  if (remoteConfig_) services::cloud::CloudApp::Install(nullptr);
+  if (remoteConfig_) StopServing();
 }
 
 }  // namespace content::backend

@@ -20,6 +20,9 @@ class EmbeddedCloud {
   EmbeddedCloud& operator=(const EmbeddedCloud&) = delete;
 
   bool IsRunning() const { return remoteConfig_ != nullptr; }
+  // Serves the current Context as well (another player's client in this process); StopServing there undoes it.
+  void Serve();
+  static void StopServing();
   // The services themselves, for tests and tools: null when they did not start.
   services::cloud::RemoteConfigService* RemoteConfig() const { return remoteConfig_.get(); }
   services::cloud::RealtimeDatabaseService* Database() const { return database_.get(); }
