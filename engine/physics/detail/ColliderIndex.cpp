@@ -1,5 +1,6 @@
 #include "engine/physics/detail/ColliderIndex.h"
 
+#include <algorithm>
 #include <bit>
 
 #include "engine/physics/detail/PhysicsWorldImpl.h"
@@ -66,7 +67,9 @@ void ColliderIndex::Move(ColliderState& c, const Vector3& moved) {
   volume.Expand(btVector3(kSlack, kSlack, kSlack));
   if (c.leaf->volume.Contain(volume)) return;
   volume.Expand(btVector3(kGrowth, kGrowth, kGrowth));
-  volume.SignedExpand(ToBt(moved));
+  const Vector3 ahead = moved * kMovesAhead;
+  volume.SignedExpand(btVector3(std::clamp(ahead.x, -kMaxReach, kMaxReach), std::clamp(ahead.y, -kMaxReach, kMaxReach),
+                                std::clamp(ahead.z, -kMaxReach, kMaxReach)));
   trees_[c.tree].update(c.leaf, volume);
   Grow(volume);
 }

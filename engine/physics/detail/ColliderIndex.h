@@ -18,7 +18,7 @@ struct ColliderState;
 // One bounding volume tree per layer and trigger flag, so that a query walks only the layers of its mask and the
 // trigger pass only what can make a pair. Leaves are the colliders' boxes, grown a little so that small moves leave
 // them in place, and stretched along a move so that a collider that keeps moving the same way keeps its leaf for the
-// next step; a leaf always holds its collider's box with a slack around it, so that shapes touching a query's edge
+// next few steps; a leaf always holds its collider's box with a slack around it, so that shapes touching a query's edge
 // are among its candidates.
 class ColliderIndex {
  public:
@@ -26,6 +26,10 @@ class ColliderIndex {
   // The slack every leaf keeps around its collider's box, and the growth given to a leaf when it is placed.
   static constexpr float kSlack = 0.01f;
   static constexpr float kGrowth = 0.05f;
+  // A moving leaf reaches this many of its last moves ahead, so that a collider keeping its course re-enters the tree
+  // only every few steps; never farther ahead than kMaxReach on an axis, so that a jump leaves no long leaf behind.
+  static constexpr float kMovesAhead = 4.0f;
+  static constexpr float kMaxReach = 4.0f;
 
   ColliderIndex() = default;
   ColliderIndex(const ColliderIndex&) = delete;
