@@ -192,21 +192,27 @@ void Lifecycle::AddLive(Behaviour& b) {
   // Re-enabled pooled objects come back with old keys: put them in place instead of sorting the whole list again.
   if (liveDirty_ || live_.empty() || KeyLess(live_.back(), &b)) {
     live_.push_back(&b);
+    liveCallbacks_.push_back(b.frameCallbacks_);
     return;
   }
-  live_.insert(std::upper_bound(live_.begin(), live_.end(), &b, KeyLess), &b);
+  const auto at = std::upper_bound(live_.begin(), live_.end(), &b, KeyLess);
+  liveCallbacks_.insert(liveCallbacks_.begin() + (at - live_.begin()), b.frameCallbacks_);
+  live_.insert(at, &b);
 }
 
 void Lifecycle::RemoveLive(Behaviour& b) {
   if (!b.inLive_) return;
   b.inLive_ = false;
   auto it = std::find(live_.begin(), live_.end(), &b);
-  if (it != live_.end()) live_.erase(it);
+  if (it == live_.end()) return;
+  liveCallbacks_.erase(liveCallbacks_.begin() + (it - live_.begin()));
+  live_.erase(it);
 }
 
 void Lifecycle::SortLive() {
   if (!liveDirty_) return;
   std::stable_sort(live_.begin(), live_.end(), KeyLess);
+  for (std::size_t i = 0; i < live_.size(); ++i) liveCallbacks_[i] = live_[i]->frameCallbacks_;
   liveDirty_ = false;
 }
 
@@ -258,8 +264,9 @@ void Lifecycle::RunPass(void (Behaviour::*callback)()) {
   }
   // The pass walks the list as it was when it began.
   SnapshotBuffer<Behaviour*>::Lease snapshot(passLists_);
-  for (Behaviour* b : live_) {
-    if ((b->frameCallbacks_ & bit) != 0) snapshot->push_back(b);
+  // From the kept callback sets: the behaviours that sit the pass out are not touched at all.
+  for (std::size_t i = 0; i < live_.size(); ++i) {
+    if ((liveCallbacks_[i] & bit) != 0) snapshot->push_back(live_[i]);
   }
   passes_.Enter();
   for (Behaviour* b : *snapshot) {
@@ -308,6 +315,7 @@ void Lifecycle::SendTrigger(GameObject& go, bool enter, const Ref<Collider>& oth
 void Lifecycle::Clear() {
   pendingStart_.clear();
   live_.clear();
+  liveCallbacks_.clear();
 }
 
 }  // namespace engine::detail

@@ -56,6 +56,8 @@ class Lifecycle {
   RoutineScheduler& routines_;
   PassDepth& passes_;
   std::vector<Behaviour*> live_;
+  // Each listed behaviour's frame callbacks, beside it in `live_`: a pass picks its members without reading them.
+  std::vector<unsigned> liveCallbacks_;
   bool liveDirty_ = false;
   // Storage for the lists that passes and activity changes walk, kept from one to the next.
   SnapshotBuffer<Behaviour*> passLists_;
