@@ -33,9 +33,8 @@ void PlayerCloseByBulletHitsRicochetSoundPlayer::OnDisable() {
       this, &PlayerCloseByBulletHitsRicochetSoundPlayer::ProjectileMotor_OnProjectileHit);
 }
 
-void PlayerCloseByBulletHitsRicochetSoundPlayer::ProjectileMotor_OnProjectileHit(engine::Ref<IProjectile> projectile,
-                                                                                 engine::Ref<IHealth> health,
-                                                                                 engine::RaycastHit hit) {
+void PlayerCloseByBulletHitsRicochetSoundPlayer::ProjectileMotor_OnProjectileHit(
+    const engine::Ref<IProjectile>& projectile, const engine::Ref<IHealth>& health, const engine::RaycastHit& hit) {
   // Every character hears every hit: the cheapest way out first.
   if (health) return;
   PlayerController* player = Character();

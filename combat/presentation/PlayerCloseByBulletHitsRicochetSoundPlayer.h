@@ -26,8 +26,9 @@ class PlayerCloseByBulletHitsRicochetSoundPlayer : public engine::Behaviour {
   void OnDisable() override;
 
  private:
-  void ProjectileMotor_OnProjectileHit(engine::Ref<IProjectile> projectile, engine::Ref<IHealth> health,
-                                       engine::RaycastHit hit);
+  // Every character's player hears every hit: it reads the arguments in place.
+  void ProjectileMotor_OnProjectileHit(const engine::Ref<IProjectile>& projectile, const engine::Ref<IHealth>& health,
+                                       const engine::RaycastHit& hit);
 
   // The character on the relay's object, found once.
   PlayerController* Character();

@@ -91,8 +91,9 @@ void PlayerWeaponEventsWrapper::Utility_OnStateChanged(WeaponStatePtr /*from*/, 
   }
 }
 
-void PlayerWeaponEventsWrapper::ProjectileMotor_OnProjectileHit(engine::Ref<IProjectile> projectile,
-                                                                engine::Ref<IHealth> health, engine::RaycastHit hit) {
+void PlayerWeaponEventsWrapper::ProjectileMotor_OnProjectileHit(const engine::Ref<IProjectile>& projectile,
+                                                                const engine::Ref<IHealth>& health,
+                                                                const engine::RaycastHit& hit) {
   PlayerInventoryController* inventory = PlayerInventory.TryGet();
   IProjectile* p = projectile.TryGet();
   if (inventory == nullptr || p == nullptr || inventory->Player.IsNull()) return;

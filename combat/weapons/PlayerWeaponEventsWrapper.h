@@ -60,6 +60,7 @@ class PlayerWeaponEventsWrapper : public OrderableBehaviour, public IPlayerWeapo
   void Inventory_OnItemUnequipped(engine::Ref<InventoryItem> item);
   void Weapon_OnStateChanged(WeaponStatePtr from, WeaponStatePtr to);
   void Utility_OnStateChanged(WeaponStatePtr from, WeaponStatePtr to);
-  void ProjectileMotor_OnProjectileHit(engine::Ref<IProjectile> projectile, engine::Ref<IHealth> health,
-                                       engine::RaycastHit hit);
+  // Every character's relay hears every hit: it reads the arguments in place.
+  void ProjectileMotor_OnProjectileHit(const engine::Ref<IProjectile>& projectile, const engine::Ref<IHealth>& health,
+                                       const engine::RaycastHit& hit);
 };

@@ -29,6 +29,11 @@ concept HasLifeToken = requires(const T& v) {
 // std::function. A raise runs over the list as it was when the raise began.
 template<class... Args>
 class Event {
+  template<class Owner>
+  using Method = void (Owner::*)(Args...);
+  template<class Owner>
+  using ViewMethod = void (Owner::*)(const std::remove_cvref_t<Args>&...);
+
  public:
   using Handler = std::function<void(Args...)>;
 
@@ -73,6 +78,37 @@ class Event {
     RemoveLast([&](const Entry& e) {
       return e.kind == Kind::Member && e.owner == static_cast<const void*>(target) &&
              *e.methodType == typeid(Method<Owner>) && e.sameMethod(e.method.get(), &probe);
+    });
+  }
+
+  // A member function that reads the arguments in place: every subscriber sees the raise's own values, uncopied.
+  template<class Owner, class Self>
+    requires(std::is_base_of_v<Owner, Self> && !std::is_same_v<ViewMethod<Owner>, Method<Owner>>)
+  void Subscribe(Self* owner, ViewMethod<Owner> fn) {
+    if (owner == nullptr || fn == nullptr) throw std::invalid_argument("Event: null subscriber");
+    Owner* target = owner;
+    Entry e;
+    e.kind = Kind::Member;
+    e.owner = static_cast<const void*>(target);
+    e.method = std::make_shared<const ViewMethod<Owner>>(fn);
+    e.methodType = &typeid(ViewMethod<Owner>);
+    e.sameMethod = &SameView<Owner>;
+    e.call = &CallView<Owner>;
+    if constexpr (detail::HasLifeToken<Self>) {
+      e.life = owner->LifeToken();
+      e.hasLife = true;
+    }
+    Add(std::move(e));
+  }
+
+  template<class Owner, class Self>
+    requires(std::is_base_of_v<Owner, Self> && !std::is_same_v<ViewMethod<Owner>, Method<Owner>>)
+  void Unsubscribe(Self* owner, ViewMethod<Owner> fn) {
+    const Owner* target = owner;
+    ViewMethod<Owner> probe(fn);
+    RemoveLast([&](const Entry& e) {
+      return e.kind == Kind::Member && e.owner == static_cast<const void*>(target) &&
+             *e.methodType == typeid(ViewMethod<Owner>) && e.sameMethod(e.method.get(), &probe);
     });
   }
 
@@ -123,8 +159,6 @@ class Event {
 
  private:
   enum class Kind { Empty, Member, Token };
-  template<class Owner>
-  using Method = void (Owner::*)(Args...);
 
   struct Entry {
     Kind kind = Kind::Empty;
@@ -145,6 +179,17 @@ class Event {
   static void CallMember(const void* owner, const void* method, const Args&... args) {
     Owner* target = const_cast<Owner*>(static_cast<const Owner*>(owner));
     (target->*(*static_cast<const Method<Owner>*>(method)))(args...);
+  }
+
+  template<class Owner>
+  static void CallView(const void* owner, const void* method, const Args&... args) {
+    Owner* target = const_cast<Owner*>(static_cast<const Owner*>(owner));
+    (target->*(*static_cast<const ViewMethod<Owner>*>(method)))(args...);
+  }
+
+  template<class Owner>
+  static bool SameView(const void* a, const void* b) {
+    return *static_cast<const ViewMethod<Owner>*>(a) == *static_cast<const ViewMethod<Owner>*>(b);
   }
 
   template<class Owner>

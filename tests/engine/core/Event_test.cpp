@@ -57,6 +57,50 @@ TEST(Event, UnsubscribeRemovesTheMostRecentEqualEntryOnly) {
   EXPECT_EQ(ev.Count(), 2);
 }
 
+// Counts the copies made of it.
+struct Counted {
+  int* copies;
+  int value;
+  Counted(int* c, int v) : copies(c), value(v) {}
+  Counted(const Counted& o) : copies(o.copies), value(o.value) { ++*copies; }
+  Counted& operator=(const Counted&) = delete;
+};
+
+struct Reader {
+  std::vector<std::string>* log;
+  const Counted* seen = nullptr;
+  void ByValue(Counted c) { log->push_back("value" + std::to_string(c.value)); }
+  void InPlace(const Counted& c) {
+    seen = &c;
+    log->push_back("place" + std::to_string(c.value));
+  }
+};
+
+TEST(Event, MemberFunctionsMayReadTheArgumentsInPlace) {
+  std::vector<std::string> log;
+  Reader r{&log};
+  Event<Counted> ev;
+  ev.Subscribe(&r, &Reader::InPlace);
+  ev.Subscribe(&r, &Reader::ByValue);
+  ev.Subscribe(&r, &Reader::InPlace);
+  int copies = 0;
+  ev.Invoke(Counted(&copies, 1));
+  EXPECT_EQ(log, (std::vector<std::string>{"place1", "value1", "place1"}));
+  // One copy for the by-value subscriber; the readers in place share the raise's own value.
+  EXPECT_EQ(copies, 1);
+  ASSERT_NE(r.seen, nullptr);
+
+  // The two forms of one owner are different entries; each removes its own most recent one.
+  log.clear();
+  ev.Unsubscribe(&r, &Reader::InPlace);
+  ev.Invoke(Counted(&copies, 2));
+  EXPECT_EQ(log, (std::vector<std::string>{"place2", "value2"}));
+  ev.Unsubscribe(&r, &Reader::ByValue);
+  log.clear();
+  ev.Invoke(Counted(&copies, 3));
+  EXPECT_EQ(log, (std::vector<std::string>{"place3"}));
+}
+
 TEST(Event, TokensAndBaseClassMethods) {
   std::vector<std::string> log;
   Event<int> ev;
