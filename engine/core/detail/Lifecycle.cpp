@@ -294,12 +294,13 @@ void Lifecycle::ForEachLive(bool requireActiveAndEnabled, const std::function<vo
 
 void Lifecycle::SendTrigger(GameObject& go, bool enter, const Ref<Collider>& other) {
   if (!go.IsAlive() || go.destroying_ || !Hierarchy::IsLive(go) || !go.activeInHierarchy_) return;
-  std::vector<Behaviour*> list;
+  // Trigger notices come every step while things cross trigger volumes: the list lives in storage kept between them.
+  SnapshotBuffer<Behaviour*>::Lease list(triggerLists_);
   for (const auto& c : go.components_) {
-    if (auto* b = dynamic_cast<Behaviour*>(c.get())) list.push_back(b);
+    if (auto* b = dynamic_cast<Behaviour*>(c.get())) list->push_back(b);
   }
   passes_.Enter();
-  for (Behaviour* b : list) {
+  for (Behaviour* b : *list) {
     if (!b->IsAlive() || b->destroySent_ || !b->awoken_) continue;
     Guard([&] {
       if (enter) {

@@ -64,6 +64,7 @@ class Lifecycle {
   SnapshotBuffer<GameObject*> onObjects_;
   SnapshotBuffer<GameObject*> offObjects_;
   SnapshotBuffer<Behaviour*> behaviourLists_;
+  SnapshotBuffer<Behaviour*> triggerLists_;
   std::vector<Behaviour*> pendingStart_;
   SnapshotBuffer<Behaviour*> startLists_;
 };
