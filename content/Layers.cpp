@@ -1,5 +1,6 @@
 // The physics layer table. Characters of the local player's side sit on "Player", the other side on "Enemy"
-// (the bots' sight scan names both); "Wall" and "Ground" are what projectiles, grenades and footsteps test.
+// (the bots' sight scan names both); "Wall" and "Ground" are what projectiles, grenades and footsteps test;
+// "HeatMap" holds the heat map's floor cells, which only characters meet.
 #include <array>
 #include <string_view>
 #include <utility>
@@ -9,7 +10,7 @@
 
 namespace {
 
-constexpr std::array<std::pair<int, std::string_view>, 8> kLayers{{
+constexpr std::array<std::pair<int, std::string_view>, 9> kLayers{{
     {0, "Default"},
     {2, "IgnoreQueries"},
     {6, "Wall"},
@@ -18,6 +19,7 @@ constexpr std::array<std::pair<int, std::string_view>, 8> kLayers{{
     {9, "Enemy"},
     {10, "Bones"},
     {11, "Trigger"},
+    {12, "HeatMap"},
 }};
 
 const engine::AutoRegistrar registerLayers(engine::RegistrarKind::GameContent, [](engine::Context&) {

@@ -8,6 +8,7 @@
 #include "engine/math/Vector3.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/LayerMask.h"
+#include "engine/physics/Physics.h"
 
 namespace content::arena {
 
@@ -24,6 +25,14 @@ void AddHeatMapGrid(engine::Transform& parent) {
   grid->gridCenterTransform = holder->transform();
   grid->gridRes = kHeatMapColumns;
   grid->xyz_GridSize = engine::Vector3(inner, kWallHeight, inner);
+  // Only characters count: projectiles and every other trigger pass the cells by, so crossing a cell costs a flying
+  // shot nothing.
+  const int cellLayer = engine::LayerMask::NameToLayer("HeatMap");
+  const int player = engine::LayerMask::NameToLayer("Player");
+  const int enemy = engine::LayerMask::NameToLayer("Enemy");
+  for (int layer = 0; layer < 32; ++layer) {
+    engine::Physics::IgnoreLayerCollision(cellLayer, layer, layer != player && layer != enemy);
+  }
   for (int row = 0; row < kHeatMapColumns; ++row) {
     for (int column = 0; column < kHeatMapColumns; ++column) {
       const int id = row * kHeatMapColumns + column;
@@ -32,7 +41,7 @@ void AddHeatMapGrid(engine::Transform& parent) {
       go->transform().SetLocalPosition(engine::Vector3(-inner * 0.5f + cell * (static_cast<float>(column) + 0.5f),
                                                        0.0f,
                                                        -inner * 0.5f + cell * (static_cast<float>(row) + 0.5f)));
-      go->SetLayer(engine::LayerMask::NameToLayer("Trigger"));
+      go->SetLayer(cellLayer);
       engine::Ref<engine::BoxCollider> box = go->AddComponent<engine::BoxCollider>();
       box->SetSize({cell, kWallHeight, cell});
       box->SetIsTrigger(true);
