@@ -102,6 +102,22 @@ int DM_2TeamsBase::GetAlivePlayersFromTeam(TeamToken token) const {
   return alive;
 }
 
+bool DM_2TeamsBase::IsRoundBeingFought() const {
+  const ::MatchState state = MatchState;
+  return state == ::MatchState::RoundRunning || state == ::MatchState::RoundDraw;
+}
+
+MatchResultArgs DM_2TeamsBase::AwardRoundToLivelierTeam() {
+  const int mine = GetAlivePlayersFromTeam(MyTeamToken());
+  const int theirs = GetAlivePlayersFromTeam(EnemyTeamToken());
+  if (theirs < mine) {
+    MyTeamPoints = MyTeamPoints + 1;
+    return MatchResultArgs(MatchResultArgs::MatchResults::MyTeam, MatchResultArgs::MatchResults::MyTeam);
+  }
+  EnemyTeamPoints = EnemyTeamPoints + 1;
+  return MatchResultArgs(MatchResultArgs::MatchResults::EnemyTeam, MatchResultArgs::MatchResults::MyTeam);
+}
+
 void DM_2TeamsBase::AddScore(const std::shared_ptr<PlayerTeamProfile>& profile) {
   if (profile) profile->Score(profile->Score() + 1);
 }

@@ -69,6 +69,11 @@ class DM_2TeamsBase : public MatchControllerBase, public ITwoTeamsMatch {
   void MyTeamToken(TeamToken token) { *m_MyTeamToken = token; }
   void EnemyTeamToken(TeamToken token) { *m_EnemyTeamToken = token; }
 
+  // A round is being fought: the only states in which its end may be decided, so that one round scores once.
+  bool IsRoundBeingFought() const;
+  // A point to the side with more players standing (the enemy side when level); the result for that side.
+  MatchResultArgs AwardRoundToLivelierTeam();
+
   // One seat of an offline two-team match, registered with the hub. The local seat gets the follow camera, the
   // on-screen controls and the audio listener and is named "Human"; the others stand inert as "Ally n" or
   // "Enemy n". Each side goes on its own layer, so that the shots of one side hit the other. A missing point (an

@@ -117,22 +117,6 @@ void DM_2TeamsRoundsBase::RPC_StartDrawRound(float networkTime) {
   });
 }
 
-bool DM_2TeamsRoundsBase::IsRoundBeingFought() const {
-  const ::MatchState state = MatchState;
-  return state == ::MatchState::RoundRunning || state == ::MatchState::RoundDraw;
-}
-
-MatchResultArgs DM_2TeamsRoundsBase::AwardRoundToLivelierTeam() {
-  const int mine = GetAlivePlayersFromTeam(MyTeamToken());
-  const int theirs = GetAlivePlayersFromTeam(EnemyTeamToken());
-  if (theirs < mine) {
-    MyTeamPoints = MyTeamPoints + 1;
-    return MatchResultArgs(RoundResults::MyTeam, RoundResults::MyTeam);
-  }
-  EnemyTeamPoints = EnemyTeamPoints + 1;
-  return MatchResultArgs(RoundResults::EnemyTeam, RoundResults::MyTeam);
-}
-
 void DM_2TeamsRoundsBase::CheckTeamsDeath() {
   // After a round has been decided, a late kill must not decide it again.
   if (!IsRoundBeingFought()) return;

@@ -59,10 +59,6 @@ class DM_2TeamsRoundsBase : public DM_2TeamsBase {
   DM_2TeamsRoundsBase() = default;
   DM_2TeamsRoundsBase(const DM_2TeamsRoundsBase&) = default;
 
-  // A round is being fought: the only states in which its end may be decided, so that one round scores once.
-  bool IsRoundBeingFought() const;
-  // A point to the side with more players standing (the enemy side when level); the result for that side.
-  MatchResultArgs AwardRoundToLivelierTeam();
   // Offline transport: through the simulator, or at once without one.
   void Send(std::function<void()> message);
 };

@@ -77,22 +77,6 @@ void DM_2TeamsSingleplayer::StartDrawRound() {
   });
 }
 
-bool DM_2TeamsSingleplayer::IsRoundBeingFought() const {
-  const ::MatchState state = MatchState;
-  return state == ::MatchState::RoundRunning || state == ::MatchState::RoundDraw;
-}
-
-MatchResultArgs DM_2TeamsSingleplayer::AwardRoundToLivelierTeam() {
-  const int mine = GetAlivePlayersFromTeam(MyTeamToken());
-  const int theirs = GetAlivePlayersFromTeam(EnemyTeamToken());
-  if (theirs < mine) {
-    MyTeamPoints = MyTeamPoints + 1;
-    return MatchResultArgs(SoloRoundResults::MyTeam, SoloRoundResults::MyTeam);
-  }
-  EnemyTeamPoints = EnemyTeamPoints + 1;
-  return MatchResultArgs(SoloRoundResults::EnemyTeam, SoloRoundResults::MyTeam);
-}
-
 void DM_2TeamsSingleplayer::CheckTeamsDeath() {
   // A late kill (the rest of one blast, or one in the pause after the round) must not decide the round again.
   if (!IsRoundBeingFought()) return;

@@ -46,10 +46,6 @@ class DM_2TeamsSingleplayer : public DM_2TeamsBase {
   void HandleResultsCallback(MatchResultArgs result);
 
  private:
-  // A round is being fought: the only states in which its end may be decided, so that one round scores once.
-  bool IsRoundBeingFought() const;
-  // A point to the side with more players standing (the enemy side when level); the result for that side.
-  MatchResultArgs AwardRoundToLivelierTeam();
   // The next pre-round, or the match's end once a side has two round wins.
   void StartNextStep();
 };

@@ -34,7 +34,7 @@ void DM_2PhotonTeamsMultiplayer::OnDisable() {
 void DM_2PhotonTeamsMultiplayer::HandleAddingScoreToKiller(DamageArgs args) {
   if (!IsMaster()) return;
   // A kill after the round was decided counts for nobody.
-  if (!IsFighting()) return;
+  if (!IsRoundBeingFought()) return;
   const std::shared_ptr<PlayerTeamProfile> shooter = MatchManager::Instance()->GetPlayer(args.ShooterViewID);
   if (!shooter) return;
   const engine::Ref<PlayerTeamController> character = shooter->GetPlayer();
@@ -45,7 +45,7 @@ void DM_2PhotonTeamsMultiplayer::HandleAddingScoreToKiller(DamageArgs args) {
 void DM_2PhotonTeamsMultiplayer::CheckTeamsDeath() {
   // Only a round being fought can be decided: a late death report or a departure in the pause after an
   // elimination must not score the same round again.
-  if (!IsMaster() || !IsFighting()) return;
+  if (!IsMaster() || !IsRoundBeingFought()) return;
   const int team1 = StandingInTeam(1);
   const int team2 = StandingInTeam(2);
   if (team1 >= 1 && team2 >= 1) return;

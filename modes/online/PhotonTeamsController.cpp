@@ -81,12 +81,6 @@ void PhotonTeamsController<Base>::SetPointsFromTeams(int team1Points, int team2P
 }
 
 template<class Base>
-bool PhotonTeamsController<Base>::IsFighting() const {
-  const ::MatchState state = this->MatchState;
-  return state == ::MatchState::RoundRunning || state == ::MatchState::RoundDraw;
-}
-
-template<class Base>
 int PhotonTeamsController<Base>::StandingInTeam(int teamCode) const {
   const engine::Ref<MatchManager> hub = *this->m_Manager;
   if (!hub) return 0;

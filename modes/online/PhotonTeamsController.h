@@ -95,7 +95,6 @@ class PhotonTeamsController : public Base, public services::realtime::RealtimeCa
   bool OnTeam1() const;
   // Profiles of the side whose characters are still in play and alive: one that left the room stands no more.
   int StandingInTeam(int teamCode) const;
-  bool IsFighting() const;
   // After `seconds`: MatchEnded, Results and the timer stopped, once per match.
   void EndMatchAfter(float seconds);
   void WriteStep(PendingStep step);

@@ -17,7 +17,7 @@ void TDM_2PhotonTeamsMultiplayer::PublishPoints() {
 void TDM_2PhotonTeamsMultiplayer::HandleAddingScoreToKiller(DamageArgs args) {
   if (!IsMaster()) return;
   // Once the match is decided (the master pauses at once) a late kill, an equaliser included, scores nothing.
-  if (!IsFighting()) return;
+  if (!IsRoundBeingFought()) return;
   const std::shared_ptr<PlayerTeamProfile> shooter = MatchManager::Instance()->GetPlayer(args.ShooterViewID);
   if (!shooter) return;
   if (const engine::Ref<PlayerTeamController> character = shooter->GetPlayer()) {
@@ -32,7 +32,7 @@ void TDM_2PhotonTeamsMultiplayer::HandleAddingScoreToKiller(DamageArgs args) {
 }
 
 void TDM_2PhotonTeamsMultiplayer::CheckTeamsDeath() {
-  if (!IsMaster() || !IsFighting()) return;
+  if (!IsMaster() || !IsRoundBeingFought()) return;
   if (MyTeamPoints >= ScoreToWin()) {
     HandleResultsCallback(MatchResultArgs(TdmOnlineResults::MyTeam, TdmOnlineResults::MyTeam));
   } else if (EnemyTeamPoints >= ScoreToWin()) {
@@ -70,7 +70,7 @@ void TDM_2PhotonTeamsMultiplayer::RPC_HandleResultsCallback(int myTeamPoints, in
 }
 
 void TDM_2PhotonTeamsMultiplayer::CheckEndRoundTimer() {
-  if (!IsFighting()) return;
+  if (!IsRoundBeingFought()) return;
   const ::MatchState previous = MatchState;
   (*m_Manager)->SetState(::MatchState::RoundPaused);
   if (MyTeamPoints == EnemyTeamPoints && previous != ::MatchState::RoundDraw) {
