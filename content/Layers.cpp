@@ -1,6 +1,6 @@
 // The physics layer table. Characters of the local player's side sit on "Player", the other side on "Enemy"
 // (the bots' sight scan names both); "Wall" and "Ground" are what projectiles, grenades and footsteps test;
-// "HeatMap" holds the heat map's floor cells, which only characters meet.
+// "HeatMap" holds the heat map's floor cells and "GameplayArea" the areas bots steer by, both met by characters only.
 #include <array>
 #include <string_view>
 #include <utility>
@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr std::array<std::pair<int, std::string_view>, 9> kLayers{{
+constexpr std::array<std::pair<int, std::string_view>, 10> kLayers{{
     {0, "Default"},
     {2, "IgnoreQueries"},
     {6, "Wall"},
@@ -20,6 +20,7 @@ constexpr std::array<std::pair<int, std::string_view>, 9> kLayers{{
     {10, "Bones"},
     {11, "Trigger"},
     {12, "HeatMap"},
+    {13, "GameplayArea"},
 }};
 
 const engine::AutoRegistrar registerLayers(engine::RegistrarKind::GameContent, [](engine::Context&) {

@@ -25,14 +25,8 @@ void AddHeatMapGrid(engine::Transform& parent) {
   grid->gridCenterTransform = holder->transform();
   grid->gridRes = kHeatMapColumns;
   grid->xyz_GridSize = engine::Vector3(inner, kWallHeight, inner);
-  // Only characters count: projectiles and every other trigger pass the cells by, so crossing a cell costs a flying
-  // shot nothing.
-  const int cellLayer = engine::LayerMask::NameToLayer("HeatMap");
-  const int player = engine::LayerMask::NameToLayer("Player");
-  const int enemy = engine::LayerMask::NameToLayer("Enemy");
-  for (int layer = 0; layer < 32; ++layer) {
-    engine::Physics::IgnoreLayerCollision(cellLayer, layer, layer != player && layer != enemy);
-  }
+  // Only characters count: projectiles and every other trigger pass the cells by.
+  const int cellLayer = CharactersOnlyLayer("HeatMap");
   for (int row = 0; row < kHeatMapColumns; ++row) {
     for (int column = 0; column < kHeatMapColumns; ++column) {
       const int id = row * kHeatMapColumns + column;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "engine/core/GameObject.h"
 
 class MatchManager;
@@ -29,6 +31,10 @@ void AddResultPosters();
 // row from the south-west, and the grid that lists them.
 inline constexpr int kHeatMapColumns = 4;
 void AddHeatMapGrid(engine::Transform& parent);
+
+// The layer of that name, set to meet characters only (the two sides' layers): triggers on it that only characters
+// report cost flying shots and other triggers nothing.
+int CharactersOnlyLayer(std::string_view name);
 
 // Ground attributes of the floor, such as its footstep type.
 void AddFloorAttributes(engine::GameObject& floor);

@@ -12,6 +12,7 @@
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/LayerMask.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "modes/areas/GameplayArea.h"
 
@@ -40,6 +41,8 @@ void AddGameplayAreas(engine::Transform& parent) {
   engine::Ref<engine::GameObject> holder = engine::GameObject::Create("GameplayAreas");
   holder->transform().SetParent(parent, false);
   engine::Ref<AreasContainer> container = holder->AddComponent<AreasContainer>();
+  // Characters alone report areas; shots flying through them would only make pairs nobody reads.
+  const int areaLayer = CharactersOnlyLayer("GameplayArea");
   const float inner = (kHalfSize - kWallThickness) * 2.0f;
   const float cell = inner / static_cast<float>(kAreaColumns);
   for (int row = 0; row < kAreaColumns; ++row) {
@@ -50,7 +53,7 @@ void AddGameplayAreas(engine::Transform& parent) {
       go->transform().SetLocalPosition(Vector3(-inner * 0.5f + cell * (static_cast<float>(column) + 0.5f),
                                                kWallHeight * 0.5f,
                                                -inner * 0.5f + cell * (static_cast<float>(row) + 0.5f)));
-      go->SetLayer(engine::LayerMask::NameToLayer("Trigger"));
+      go->SetLayer(areaLayer);
       engine::Ref<engine::BoxCollider> box = go->AddComponent<engine::BoxCollider>();
       box->SetSize({cell, kWallHeight, cell});
       box->SetIsTrigger(true);
@@ -58,6 +61,20 @@ void AddGameplayAreas(engine::Transform& parent) {
     }
   }
 }
+
+}  // namespace
+
+int CharactersOnlyLayer(std::string_view name) {
+  const int layer = engine::LayerMask::NameToLayer(name);
+  const int player = engine::LayerMask::NameToLayer("Player");
+  const int enemy = engine::LayerMask::NameToLayer("Enemy");
+  for (int other = 0; other < 32; ++other) {
+    engine::Physics::IgnoreLayerCollision(layer, other, other != player && other != enemy);
+  }
+  return layer;
+}
+
+namespace {
 
 std::string SpawnName(int team, int index) { return "Team" + std::to_string(team) + "_" + std::to_string(index); }
 
