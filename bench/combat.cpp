@@ -504,27 +504,31 @@ void BM_Spawn(benchmark::State& state) {
   tally.Report(state);
 }
 
+// COMBAT_BENCH_STEPS=n runs every fight for exactly n steps, so that runs under a simulator such as callgrind
+// compare the same steps.
+void FixedSteps(benchmark::internal::Benchmark* b) {
+  if (const char* steps = std::getenv("COMBAT_BENCH_STEPS")) {
+    if (const long n = std::strtol(steps, nullptr, 10); n > 0) b->Iterations(n);
+  }
+}
+
 void Matrix(benchmark::internal::Benchmark* b) {
   for (int characters : {0, 8, 16, 32}) {
     for (int projectiles : {0, 100, 200, 400}) b->Args({characters, projectiles});
   }
   b->ArgNames({"characters", "projectiles"})->Unit(benchmark::kMicrosecond);
+  FixedSteps(b);
+}
+
+void Pairs(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"characters", "projectiles"})->Unit(benchmark::kMicrosecond);
+  FixedSteps(b);
 }
 
 BENCHMARK(BM_Arena)->Apply(Matrix);
 BENCHMARK(BM_Floor)->Apply(Matrix);
-BENCHMARK(BM_ArenaHoldFire)
-    ->Args({8, 200})
-    ->Args({32, 200})
-    ->ArgNames({"characters", "projectiles"})
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ArenaQuiet)
-    ->Args({0, 200})
-    ->Args({8, 0})
-    ->Args({8, 200})
-    ->Args({32, 200})
-    ->ArgNames({"characters", "projectiles"})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ArenaHoldFire)->Args({8, 200})->Args({32, 200})->Apply(Pairs);
+BENCHMARK(BM_ArenaQuiet)->Args({0, 200})->Args({8, 0})->Args({8, 200})->Args({32, 200})->Apply(Pairs);
 BENCHMARK(BM_Spawn)->Arg(0)->Arg(20)->ArgName("projectiles")->Unit(benchmark::kMicrosecond);
 
 // ---------------------------------------------------------------- the table
