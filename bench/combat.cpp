@@ -13,11 +13,15 @@
 //   sweep per projectile. Everything is built before timing.
 // - BM_Spawn/projectiles: each iteration fires that many rifle bullets from the bullet template, steps, ends them and
 //   steps until they are gone; against /0 it gives the cost of one projectile's whole life cycle.
+// - BM_Paired: the arena and its floor at 8 and 32 characters taking turns in short blocks, for ratios that the
+//   shared machine's changes of pace between runs leave alone.
 // After the runs a table sets each arena figure beside its floor (medians when repeated).
 
 #include <benchmark/benchmark.h>
 #include <btBulletCollisionCommon.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -246,12 +250,15 @@ class Fight {
   }
 
   // Input, then one frame of exactly one fixed step.
+  // Each fight steps in its own Context, also when another fight was made after it.
   void Step() {
+    const engine::Context::Scope scope(run_.context);
     Feed();
     run_.Step();
     ++frame_;
   }
   void Step(AllocationTally& tally) {
+    const engine::Context::Scope scope(run_.context);
     Feed();
     tally.Count([this] { run_.Step(); }, events_);
     ++frame_;
@@ -465,6 +472,71 @@ void BM_Floor(benchmark::State& state) {
   tally.Report(state);
 }
 
+// ---------------------------------------------------------------- paired
+
+// The machine is shared, and how fast it runs can change by half between one run and the next, so figures timed at
+// different moments compare badly. Here the arena and its floor at 8 and at 32 characters (200 projectiles) take
+// turns in short blocks of steps; each round of four blocks gives one ratio at 8 characters and one ratio of the
+// per-character slopes, and the medians over the rounds are reported. A block starts after two untimed steps, so
+// that the world it follows leaves no cold caches in its figure.
+class PairedClock {
+ public:
+  template<class F>
+  double BlockMicroseconds(F&& step) {
+    for (int i = 0; i < kWarmSteps; ++i) step();
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kBlockSteps; ++i) step();
+    const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
+    return spent.count() / kBlockSteps;
+  }
+
+ private:
+  static constexpr int kWarmSteps = 2;
+  static constexpr int kBlockSteps = 20;
+};
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0.0;
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) * 0.5;
+}
+
+void BM_Paired(benchmark::State& state) {
+  static const std::vector<Box> boxes = ArenaBoxes();
+  constexpr int kProjectiles = 200;
+  Floor floor8(8, kProjectiles, boxes);
+  Floor floor32(32, kProjectiles, boxes);
+  for (int i = 0; i < 60; ++i) {
+    floor8.Step();
+    floor32.Step();
+  }
+  // The later fight's Context is current from here until it ends, before the earlier one's.
+  Fight arena8(8, kProjectiles, true);
+  Fight arena32(32, kProjectiles, true);
+  PairedClock clock;
+  std::vector<double> a8s, a32s, f8s, f32s, ratios, slopes;
+  for (auto _ : state) {
+    const double f8 = clock.BlockMicroseconds([&] { floor8.Step(); });
+    const double a8 = clock.BlockMicroseconds([&] { arena8.Step(); });
+    const double f32 = clock.BlockMicroseconds([&] { floor32.Step(); });
+    const double a32 = clock.BlockMicroseconds([&] { arena32.Step(); });
+    a8s.push_back(a8);
+    a32s.push_back(a32);
+    f8s.push_back(f8);
+    f32s.push_back(f32);
+    ratios.push_back(a8 / f8);
+    slopes.push_back(f32 > f8 ? (a32 - a8) / (f32 - f8) : 0.0);
+  }
+  state.counters["arena8"] = Median(a8s);
+  state.counters["arena32"] = Median(a32s);
+  state.counters["floor8"] = Median(f8s);
+  state.counters["floor32"] = Median(f32s);
+  state.counters["ratio8"] = Median(ratios);
+  state.counters["slope_ratio"] = Median(slopes);
+  state.counters["rounds"] = static_cast<double>(ratios.size());
+}
+
 // ---------------------------------------------------------------- spawning
 
 // Rifle bullets fired from the middle of the empty arena, away from every wall, then ended as a hit ends them.
@@ -529,6 +601,7 @@ BENCHMARK(BM_Arena)->Apply(Matrix);
 BENCHMARK(BM_Floor)->Apply(Matrix);
 BENCHMARK(BM_ArenaHoldFire)->Args({8, 200})->Args({32, 200})->Apply(Pairs);
 BENCHMARK(BM_ArenaQuiet)->Args({0, 200})->Args({8, 0})->Args({8, 200})->Args({32, 200})->Apply(Pairs);
+BENCHMARK(BM_Paired)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Spawn)->Arg(0)->Arg(20)->ArgName("projectiles")->Unit(benchmark::kMicrosecond);
 
 // ---------------------------------------------------------------- the table
@@ -540,6 +613,10 @@ class SummaryReporter final : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       if (run.error_occurred) continue;
+      if (run.run_name.function_name == "BM_Paired" && run.run_type != Run::RT_Aggregate) {
+        for (const auto& [name, counter] : run.counters) paired_[name] = counter.value;
+        continue;
+      }
       const std::string key = run.run_name.function_name + "/" + run.run_name.args;
       if (run.run_type == Run::RT_Aggregate) {
         if (run.aggregate_name == "median") medians_[key] = run.GetAdjustedRealTime();
@@ -579,6 +656,14 @@ class SummaryReporter final : public benchmark::ConsoleReporter {
       std::fprintf(out, "per character, 8 to 32 at 200 projectiles: arena %.2f, floor %.2f, ratio %.2f\n", arenaSlope,
                    floorSlope, floorSlope > 0 ? arenaSlope / floorSlope : 0.0);
     }
+    if (const auto p = paired_.find("ratio8"); p != paired_.end()) {
+      std::fprintf(out,
+                   "taking turns (medians of %.0f rounds): 8/200 arena %.1f, floor %.1f, ratio %.2f; per character, "
+                   "8 to 32: arena %.2f, floor %.2f, ratio %.2f\n",
+                   paired_["rounds"], paired_["arena8"], paired_["floor8"], p->second,
+                   (paired_["arena32"] - paired_["arena8"]) / 24.0, (paired_["floor32"] - paired_["floor8"]) / 24.0,
+                   paired_["slope_ratio"]);
+    }
     const double s0 = Lookup("BM_Spawn/projectiles:0");
     const double s20 = Lookup("BM_Spawn/projectiles:20");
     if (s0 >= 0 && s20 >= 0) std::fprintf(out, "one projectile's life (spawn to gone): %.2f\n", (s20 - s0) / 20.0);
@@ -601,6 +686,7 @@ class SummaryReporter final : public benchmark::ConsoleReporter {
   }
 
   std::map<std::string, double> medians_;
+  std::map<std::string, double> paired_;
   std::map<std::string, Sample> samples_;
 };
 
