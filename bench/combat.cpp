@@ -5,6 +5,8 @@
 //   and the game (global operator new) and by Bullet (its allocation hook), apart.
 // - BM_ArenaHoldFire: the same fight with nobody firing: only the projectiles' hits on the walls bring effects and
 //   sounds into play.
+// - BM_ArenaBots: the same fight with one local player and the others bots, as the host of an online match runs it:
+//   only the local player hears ricochets and sees its aiming cone.
 // - BM_ArenaQuiet: nobody firing and the projectiles slowed to 1 m/s, so that most steps see no hit and spawn
 //   nothing: the steady state. Counters of every arena run also give the allocations of its quiet steps (no spawn,
 //   no hit) apart, with the share of such steps.
@@ -221,8 +223,9 @@ engine::Ref<ProjectileMotorController> BouncingBullet(engine::Vector3 at, engine
 
 class Fight {
  public:
-  Fight(int characters, int projectiles, bool fire, float projectileSpeed = kProjectileSpeed)
-      : run_(test_support::WithGameContent()), fire_(fire) {
+  // `bots`: every character but the first is a bot, as on the host of an online match, where one player is local.
+  Fight(int characters, int projectiles, bool fire, float projectileSpeed = kProjectileSpeed, bool bots = false)
+      : run_(test_support::WithGameContent()), fire_(fire), bots_(bots) {
     UseOfflineNetwork();
     content::arena::BuildArenaScene(engine::SceneManager::GetActiveScene());
     engine::Ref<MatchManager> hub = engine::FindObjectOfType<MatchManager>(true);
@@ -282,6 +285,7 @@ class Fight {
     engine::Ref<HealthControllerFramework> health = player->GetComponent<HealthControllerFramework>();
     health->SetMaxHealth(1e9f);
     health->SetHealth(1e9f, DamageArgs());
+    if (bots_ && index > 0) player->PlayerSharedData()->IsBot(true);
     characters_.push_back(player);
     inputs_.push_back(player->GetComponent<InputControllerBase>());
   }
@@ -302,6 +306,7 @@ class Fight {
 
   test_support::CurrentContext run_;
   bool fire_;
+  bool bots_;
   int frame_ = 0;
   int shots_ = 0;
   std::uint64_t events_ = 0;  // projectiles spawned and hits
@@ -321,6 +326,14 @@ void BM_Arena(benchmark::State& state) {
 
 void BM_ArenaHoldFire(benchmark::State& state) {
   Fight fight(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), false);
+  AllocationTally tally;
+  for (auto _ : state) fight.Step(tally);
+  fight.Report(state);
+  tally.Report(state, true);
+}
+
+void BM_ArenaBots(benchmark::State& state) {
+  Fight fight(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), true, kProjectileSpeed, true);
   AllocationTally tally;
   for (auto _ : state) fight.Step(tally);
   fight.Report(state);
@@ -600,6 +613,7 @@ void Pairs(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_Arena)->Apply(Matrix);
 BENCHMARK(BM_Floor)->Apply(Matrix);
 BENCHMARK(BM_ArenaHoldFire)->Args({8, 200})->Args({32, 200})->Apply(Pairs);
+BENCHMARK(BM_ArenaBots)->Args({8, 200})->Args({32, 200})->Apply(Pairs);
 BENCHMARK(BM_ArenaQuiet)->Args({0, 200})->Args({8, 0})->Args({8, 200})->Args({32, 200})->Apply(Pairs);
 BENCHMARK(BM_Paired)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Spawn)->Arg(0)->Arg(20)->ArgName("projectiles")->Unit(benchmark::kMicrosecond);
@@ -655,6 +669,12 @@ class SummaryReporter final : public benchmark::ConsoleReporter {
       const double floorSlope = (f32 - f8) / 24.0;
       std::fprintf(out, "per character, 8 to 32 at 200 projectiles: arena %.2f, floor %.2f, ratio %.2f\n", arenaSlope,
                    floorSlope, floorSlope > 0 ? arenaSlope / floorSlope : 0.0);
+    }
+    const double b8 = Time("BM_ArenaBots", 8, 200);
+    const double b32 = Time("BM_ArenaBots", 32, 200);
+    if (b8 >= 0 && b32 >= 0 && f8 > 0 && f32 > f8) {
+      std::fprintf(out, "one local player, the rest bots: 8/200 %.1f, ratio %.2f; per character %.2f, ratio %.2f\n", b8,
+                   b8 / f8, (b32 - b8) / 24.0, (b32 - b8) / (f32 - f8));
     }
     if (const auto p = paired_.find("ratio8"); p != paired_.end()) {
       std::fprintf(out,
