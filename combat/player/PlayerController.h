@@ -77,6 +77,8 @@ class PlayerController : public OrderableBehaviour, public engine::ICharacterCon
   PlayerStatePtr LastState() const { return *_lastState; }
   void LastState(PlayerStatePtr value) { *_lastState = std::move(value); }
   PlayerStatePtr CurrentState() const { return *_currentState; }
+  // The same, unshared, for checks that only look at it.
+  const PlayerStateBase* CurrentStateRaw() const { return _currentState->get(); }
   void CurrentState(PlayerStatePtr value) { *_currentState = std::move(value); }
 
   float GetSpeed() const { return *m_Speed; }
