@@ -124,17 +124,24 @@ void AimAssistController::RefreshTargets() {
   // Nothing in the walk enables or disables a target, so the live list stands still under it. The weapon's speed and
   // the tuning asset are the same for every target: read at the first one.
   const std::vector<engine::Ref<AimAssistTarget>>& targets = *AimAssistTarget::AimAssistTargets;
+  std::vector<AimAssistTarget::Seen>& seen = *AimAssistTarget::SeenTargets;
   bool speedKnown = false;
   float speed = 0.0f;
   const AimAssistContainer* tuning = nullptr;
   // Records follow the targets' order, so the next record is nearly always the one after the last found.
   std::size_t next = 0;
-  for (const engine::Ref<AimAssistTarget>& target : targets) {
+  for (std::size_t index = 0; index < targets.size(); ++index) {
+    const engine::Ref<AimAssistTarget>& target = targets[index];
     AimAssistTarget* t = target.TryGet();
     if (t == nullptr || target == mine) continue;
     // Borrowed from the list, which holds it for the whole walk.
     AimAssistDataObject* record = nullptr;
-    for (std::size_t n = 0; n < records.size(); ++n) {
+    // The usual case, before the search that wraps around.
+    if (next < records.size() && records[next].first == target) {
+      record = records[next].second.get();
+      ++next;
+    }
+    for (std::size_t n = 0; record == nullptr && n < records.size(); ++n) {
       const std::size_t at = (next + n) % records.size();
       if (records[at].first == target) {
         record = records[at].second.get();
@@ -155,13 +162,16 @@ void AimAssistController::RefreshTargets() {
       speed = ProjectileSpeed();
       speedKnown = true;
     }
+    // The target's entry beside it in the packed list; read from the target itself should the two ever part.
+    AimAssistTarget::Seen* entry = index < seen.size() && seen[index].target == t ? &seen[index] : nullptr;
     // The record's distance, with this character's own position read once for every target.
-    const Vector3 targetPosition = t->transform().position();
+    const Vector3 targetPosition = entry != nullptr ? AimAssistTarget::PositionOf(*entry) : t->transform().position();
+    const Vector3 moveDelta = entry != nullptr ? entry->moveDelta : *t->MoveDelta;
     const float distance =
         (targetPosition + record->ProjectedMoveDelta * record->PredictionFactor - ownPosition).magnitude();
     // A weapon without a flight speed leads nothing.
     const float flightTime = speed > 0.0f ? distance / speed : 0.0f;
-    record->ProjectedMoveDelta = (*t->MoveDelta / step) * record->PredictionFactor * flightTime;
+    record->ProjectedMoveDelta = (moveDelta / step) * record->PredictionFactor * flightTime;
     Vector3 direction = targetPosition + record->ProjectedMoveDelta - ownPosition;
     direction.y = 0.0f;
     record->Direction = direction.normalized();
