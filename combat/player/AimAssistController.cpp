@@ -102,6 +102,13 @@ float AimAssistController::ProjectileSpeed() {
   return settings->Projectiles.front()->GetSharedSettings().Speed();
 }
 
+const AimAssistContainer& AimAssistController::Tuning() {
+  engine::Ref<AimAssistContainer>& tuning = *m_Tuning;
+  if (tuning.IsNull()) tuning = AimAssistContainer::Instance();
+  // Missing or destroyed, it throws as a fresh lookup would.
+  return *tuning;
+}
+
 void AimAssistController::Update() { RefreshTargets(); }
 
 void AimAssistController::RefreshTargets() {
@@ -109,24 +116,32 @@ void AimAssistController::RefreshTargets() {
   // Keys are weak: a destroyed target's record can never be used again.
   std::erase_if(records, [](const RecordList::value_type& entry) { return !entry.first; });
 
-  const engine::Ref<AimAssistTarget> mine = MyTarget();
-  const engine::Ref<AimAssistController> self(this);
+  MyTarget();
+  // Nothing in the walk sets it: compared in place rather than copied.
+  const engine::Ref<AimAssistTarget>& mine = *m_MyTarget;
   const Vector3 ownPosition = transform().position();
   const float step = engine::Time::fixedDeltaTime();
   // Nothing in the walk enables or disables a target, so the live list stands still under it. The weapon's speed and
   // the tuning asset are the same for every target: read at the first one.
   const std::vector<engine::Ref<AimAssistTarget>>& targets = *AimAssistTarget::AimAssistTargets;
+  std::vector<AimAssistTarget::Seen>& seen = *AimAssistTarget::SeenTargets;
   bool speedKnown = false;
   float speed = 0.0f;
-  engine::Ref<AimAssistContainer> tuning;
+  const AimAssistContainer* tuning = nullptr;
   // Records follow the targets' order, so the next record is nearly always the one after the last found.
   std::size_t next = 0;
-  for (const engine::Ref<AimAssistTarget>& target : targets) {
+  for (std::size_t index = 0; index < targets.size(); ++index) {
+    const engine::Ref<AimAssistTarget>& target = targets[index];
     AimAssistTarget* t = target.TryGet();
     if (t == nullptr || target == mine) continue;
     // Borrowed from the list, which holds it for the whole walk.
     AimAssistDataObject* record = nullptr;
-    for (std::size_t n = 0; n < records.size(); ++n) {
+    // The usual case, before the search that wraps around.
+    if (next < records.size() && records[next].first == target) {
+      record = records[next].second.get();
+      ++next;
+    }
+    for (std::size_t n = 0; record == nullptr && n < records.size(); ++n) {
       const std::size_t at = (next + n) % records.size();
       if (records[at].first == target) {
         record = records[at].second.get();
@@ -137,27 +152,30 @@ void AimAssistController::RefreshTargets() {
     if (record == nullptr) {
       auto made = std::make_shared<AimAssistDataObject>();
       made->Target = target;
+      // Records are this character's own and never handed to another.
+      made->Player = engine::Ref<AimAssistController>(this);
       record = made.get();
       records.emplace_back(target, std::move(made));
       next = records.size();
     }
-    // The same character every frame: only a new record takes the handle (a copy costs two counter updates).
-    if (!record->Player.SameAs(self)) record->Player = self;
     if (!speedKnown) {
       speed = ProjectileSpeed();
       speedKnown = true;
     }
+    // The target's entry beside it in the packed list; read from the target itself should the two ever part.
+    AimAssistTarget::Seen* entry = index < seen.size() && seen[index].target == t ? &seen[index] : nullptr;
     // The record's distance, with this character's own position read once for every target.
-    const Vector3 targetPosition = t->transform().position();
+    const Vector3 targetPosition = entry != nullptr ? AimAssistTarget::PositionOf(*entry) : t->transform().position();
+    const Vector3 moveDelta = entry != nullptr ? entry->moveDelta : *t->MoveDelta;
     const float distance =
         (targetPosition + record->ProjectedMoveDelta * record->PredictionFactor - ownPosition).magnitude();
     // A weapon without a flight speed leads nothing.
     const float flightTime = speed > 0.0f ? distance / speed : 0.0f;
-    record->ProjectedMoveDelta = (*t->MoveDelta / step) * record->PredictionFactor * flightTime;
+    record->ProjectedMoveDelta = (moveDelta / step) * record->PredictionFactor * flightTime;
     Vector3 direction = targetPosition + record->ProjectedMoveDelta - ownPosition;
     direction.y = 0.0f;
     record->Direction = direction.normalized();
-    if (tuning.IsNull()) tuning = AimAssistContainer::Instance();
+    if (tuning == nullptr) tuning = &Tuning();
     record->PredictionFactor = tuning->MovementPredictionFactor;
   }
 }
@@ -168,7 +186,7 @@ Vector3 AimAssistController::GetAimAssistInput(const Vector3& aimAngle) {
   *m_LastAssistRequestTime = now;
 
   const Vector3 a = aimAngle;
-  const AimAssistContainer& tuning = *AimAssistContainer::Instance();
+  const AimAssistContainer& tuning = Tuning();
   // The decay depends on the gesture's age only; every record's player is this character.
   const float d = tuning.AssistTimeDecayCurve.Evaluate(now - *m_AssistStartTime);
   const Vector3 ownPosition = transform().position();
@@ -178,13 +196,14 @@ Vector3 AimAssistController::GetAimAssistInput(const Vector3& aimAngle) {
   Vector3 sum = Vector3::zero();
   int assisted = 0;
   for (const auto& [key, record] : *m_AimAssistObjects) {
-    if (!key || !record->Target || !record->Target->Active()) continue;
+    // The direction first: it sits in the record itself, while the target's state is further away.
     if (SurelyWider(a, record->Direction, noAssistBelow)) continue;
+    AimAssistTarget* target = record->Target.TryGet();
+    if (!key || target == nullptr || !target->Active()) continue;
     const float angle = AngleBetween(a, record->Direction);
     const float s = tuning.AssistCurve.Evaluate(angle);
     if (s <= kMinCurveValue) continue;
-    const Vector3 predicted =
-        record->Target->transform().position() + record->ProjectedMoveDelta * record->PredictionFactor;
+    const Vector3 predicted = target->transform().position() + record->ProjectedMoveDelta * record->PredictionFactor;
     const float r = tuning.AssistDistanceCurve.Evaluate((predicted - ownPosition).magnitude());
     const float factor = engine::Mathf::Clamp01(tuning.AimAssistFactor * (d * (s * r)));
     const Vector3 vector = Vector3::Slerp(a, record->Direction, factor);

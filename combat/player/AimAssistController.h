@@ -12,6 +12,8 @@
 #include "engine/core/Ref.h"
 #include "engine/math/Vector3.h"
 
+class AimAssistContainer;
+
 // Bends the look vectors fed to its character toward the other characters' predicted positions, by the tuning
 // curves of the aim-assist asset (read afresh at every use).
 class AimAssistController : public engine::Behaviour, public IAimAssist {
@@ -24,9 +26,10 @@ class AimAssistController : public engine::Behaviour, public IAimAssist {
     engine::Vector3 Direction;
     // The target's expected displacement during the projectile's flight.
     engine::Vector3 ProjectedMoveDelta;
+    // Beside the vectors: every frame reads the three together, and the handles below rarely.
+    float PredictionFactor = 1.0f;
     engine::Ref<AimAssistTarget> Target;
     engine::Ref<AimAssistController> Player;
-    float PredictionFactor = 1.0f;
 
     // From the character to the predicted position, in 3D.
     float Distance() const;
@@ -59,10 +62,13 @@ class AimAssistController : public engine::Behaviour, public IAimAssist {
 
  private:
   float ProjectileSpeed();
+  // The tuning asset; the handle is kept once found, as the asset's own lookup keeps it.
+  const AimAssistContainer& Tuning();
 
   engine::NonSerialized<RecordList> m_AimAssistObjects;
   engine::NonSerialized<engine::Ref<AimAssistTarget>> m_MyTarget;
   engine::NonSerialized<engine::Ref<IPlayerWeaponRelay>> m_WeaponsController;
+  engine::NonSerialized<engine::Ref<AimAssistContainer>> m_Tuning;
   engine::NonSerialized<float> m_LastAssistRequestTime{0.0f};
   engine::NonSerialized<float> m_AssistStartTime{0.0f};
 };

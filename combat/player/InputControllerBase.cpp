@@ -2,7 +2,7 @@
 
 #include "combat/player/PlayerController.h"
 
-bool InputControllerBase::IsControllable() const { return Player->PlayerSharedData()->IsControllable(); }
+bool InputControllerBase::IsControllable() const { return Player->PlayerSharedDataInPlace()->IsControllable(); }
 
 void InputControllerBase::FEED_MoveVector(const engine::Vector3& vector) {
   if (IsControllable()) Player->PerformMoveVector(vector);

@@ -17,7 +17,9 @@ PlayerController::PlayerController() = default;
 PlayerController::PlayerController(const PlayerController& other) = default;
 PlayerController::~PlayerController() = default;
 
-std::shared_ptr<PlayerTeamProfile> PlayerController::PlayerSharedData() {
+std::shared_ptr<PlayerTeamProfile> PlayerController::PlayerSharedData() { return PlayerSharedDataInPlace(); }
+
+const std::shared_ptr<PlayerTeamProfile>& PlayerController::PlayerSharedDataInPlace() {
   if (*m_ProfileInitialized) return *m_PlayerSharedData;
   *m_ProfileInitialized = true;
   *m_PlayerSharedData = std::make_shared<PlayerTeamProfile>(GetComponent<PlayerTeamController>(), -1);

@@ -53,6 +53,8 @@ class PlayerController : public OrderableBehaviour, public engine::ICharacterCon
 
   // Lazily made profile, kept for the controller's life.
   std::shared_ptr<PlayerTeamProfile> PlayerSharedData() override;
+  // The same profile, made the same way on first use, without sharing it: for checks that only look at it.
+  const std::shared_ptr<PlayerTeamProfile>& PlayerSharedDataInPlace();
   void PlayerSharedData(std::shared_ptr<PlayerTeamProfile> value) { *m_PlayerSharedData = std::move(value); }
 
   engine::Vector3 MoveInputVector() const { return *_moveInputVector; }
@@ -77,6 +79,8 @@ class PlayerController : public OrderableBehaviour, public engine::ICharacterCon
   PlayerStatePtr LastState() const { return *_lastState; }
   void LastState(PlayerStatePtr value) { *_lastState = std::move(value); }
   PlayerStatePtr CurrentState() const { return *_currentState; }
+  // The same, unshared, for checks that only look at it.
+  const PlayerStateBase* CurrentStateRaw() const { return _currentState->get(); }
   void CurrentState(PlayerStatePtr value) { *_currentState = std::move(value); }
 
   float GetSpeed() const { return *m_Speed; }

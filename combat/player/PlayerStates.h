@@ -3,7 +3,7 @@
 #include "combat/player/PlayerStateBase.h"
 
 // Parked: no movement, no transition of its own (left by the match lock, the death handler or the network).
-class PlayerState_InActive : public PlayerStateBase {
+class PlayerState_InActive final : public PlayerStateBase {
  public:
   using PlayerStateBase::PlayerStateBase;
   void UpdateRotation(engine::Quaternion& currentRotation, float deltaTime) override;
@@ -14,7 +14,7 @@ class PlayerState_InActive : public PlayerStateBase {
 };
 
 // Standing: faces like the moving state, keeps only vertical velocity.
-class PlayerState_Idle : public PlayerStateBase {
+class PlayerState_Idle final : public PlayerStateBase {
  public:
   using PlayerStateBase::PlayerStateBase;
   void UpdateRotation(engine::Quaternion& currentRotation, float deltaTime) override;
@@ -24,7 +24,7 @@ class PlayerState_Idle : public PlayerStateBase {
   void ExitState() override;
 };
 
-class PlayerState_Moving : public PlayerStateBase {
+class PlayerState_Moving final : public PlayerStateBase {
  public:
   using PlayerStateBase::PlayerStateBase;
   void UpdateRotation(engine::Quaternion& currentRotation, float deltaTime) override;
@@ -44,7 +44,7 @@ class PlayerState_Moving : public PlayerStateBase {
   engine::Vector3 _lastLookInputVector;
 };
 
-class PlayerState_Dash : public PlayerStateBase {
+class PlayerState_Dash final : public PlayerStateBase {
  public:
   using PlayerStateBase::PlayerStateBase;
   void UpdateRotation(engine::Quaternion& currentRotation, float deltaTime) override;
@@ -58,7 +58,7 @@ class PlayerState_Dash : public PlayerStateBase {
   float _duration = 0.0f;
 };
 
-class PlayerState_Knockback : public PlayerStateBase {
+class PlayerState_Knockback final : public PlayerStateBase {
  public:
   using PlayerStateBase::PlayerStateBase;
   void UpdateRotation(engine::Quaternion& currentRotation, float deltaTime) override;
@@ -73,7 +73,7 @@ class PlayerState_Knockback : public PlayerStateBase {
 };
 
 // The motor and its capsule are off while dead.
-class PlayerState_Dead : public PlayerStateBase {
+class PlayerState_Dead final : public PlayerStateBase {
  public:
   using PlayerStateBase::PlayerStateBase;
   void UpdateRotation(engine::Quaternion& currentRotation, float deltaTime) override;

@@ -1,5 +1,8 @@
 #include "combat/presentation/AimingConeController.h"
 
+#include <bit>
+#include <cstdint>
+
 #include "combat/match/PlayerTeamProfile.h"
 #include "combat/player/PlayerStates.h"
 #include "combat/weapons/PlayerInventoryController.h"
@@ -48,12 +51,20 @@ void AimingConeController::OrderedUpdate() {
 
 void AimingConeController::SetConeAngle(float angle) {
   const float half = angle / 2.0f;
+  EdgeTurns& turns = _edgeTurns;
+  // Bit for bit the same half angle gives the same turns.
+  if (!turns.known || std::bit_cast<std::uint32_t>(turns.half) != std::bit_cast<std::uint32_t>(half)) {
+    turns.positive = engine::Quaternion::Euler(engine::Vector3(0.0f, 0.0f, half));
+    turns.negative = engine::Quaternion::Euler(engine::Vector3(0.0f, 0.0f, -half));
+    turns.half = half;
+    turns.known = true;
+  }
   if (engine::Image* image = cone.TryGet()) {
-    image->transform().SetLocalEulerAngles(engine::Vector3(0.0f, 0.0f, half));
+    image->transform().SetLocalRotation(turns.positive);
     image->SetFillAmount(angle / 360.0f);
   }
-  if (engine::Image* edge = rightEdge.TryGet()) edge->transform().SetLocalEulerAngles(engine::Vector3(0.0f, 0.0f, half));
-  if (engine::Image* edge = leftEdge.TryGet()) edge->transform().SetLocalEulerAngles(engine::Vector3(0.0f, 0.0f, -half));
+  if (engine::Image* edge = rightEdge.TryGet()) edge->transform().SetLocalRotation(turns.positive);
+  if (engine::Image* edge = leftEdge.TryGet()) edge->transform().SetLocalRotation(turns.negative);
 }
 
 void AimingConeController::Fade(float alpha, float duration) {

@@ -6,6 +6,7 @@
 #include "combat/weapons/WeaponStateBase.h"
 #include "engine/core/NonSerialized.h"
 #include "engine/core/Ref.h"
+#include "engine/math/Quaternion.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 
@@ -27,6 +28,19 @@ class AimingConeController : public OrderableBehaviour {
   engine::Ref<engine::CanvasGroup> group;
   float fadeInDuration = 0.1f;
   float fadeOutDuration = 0.2f;
+
+ private:
+  // The edges' turns for the last half angle set, beside the handles read with them: the angle rarely changes
+  // between frames. A copy may keep them, being a pure function of the angle.
+  struct EdgeTurns {
+    bool known = false;
+    float half = 0.0f;
+    engine::Quaternion positive;
+    engine::Quaternion negative;
+  };
+  EdgeTurns _edgeTurns;
+
+ public:
 
   engine::NonSerialized<engine::Ref<WeaponController>> _currentActiveWeapon;
   engine::NonSerialized<engine::Ref<PlayerInventoryController>> _playerInventory;

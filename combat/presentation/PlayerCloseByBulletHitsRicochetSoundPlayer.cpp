@@ -7,6 +7,7 @@
 #include "combat/presentation/AudioSystemsManager.h"
 #include "combat/projectiles/ProjectileMotorController.h"
 #include "combat/weapons/PlayerWeaponEventsWrapper.h"
+#include "engine/core/Transform.h"
 #include "engine/math/Random.h"
 #include "toolkit/effects/AudioManager.h"
 #include "toolkit/tools/ExtensionMethods.h"
@@ -19,7 +20,11 @@ PlayerController* PlayerCloseByBulletHitsRicochetSoundPlayer::Character() {
   PlayerWeaponEventsWrapper* relay = m_PlayerWeaponEventsWrapper->TryGet();
   if (relay == nullptr) return nullptr;
   engine::Ref<PlayerController>& character = *m_Character;
-  if (!character) character = relay->GetComponent<PlayerController>();
+  if (!character) {
+    character = relay->GetComponent<PlayerController>();
+    PlayerController* found = character.TryGet();
+    *m_CharacterTransform = found != nullptr ? &found->transform() : nullptr;
+  }
   return character.TryGet();
 }
 
@@ -39,7 +44,8 @@ void PlayerCloseByBulletHitsRicochetSoundPlayer::ProjectileMotor_OnProjectileHit
   if (health) return;
   PlayerController* player = Character();
   if (player == nullptr) return;
-  const std::shared_ptr<PlayerTeamProfile> profile = player->PlayerSharedData();
+  // Looked at in place: nothing before the last look can replace the character's profile.
+  const std::shared_ptr<PlayerTeamProfile>& profile = player->PlayerSharedDataInPlace();
   if (!profile || !profile->IsControllable() || profile->IsBot()) return;
   IProjectile* shot = projectile.TryGet();
   if (shot == nullptr) return;
@@ -47,7 +53,7 @@ void PlayerCloseByBulletHitsRicochetSoundPlayer::ProjectileMotor_OnProjectileHit
   if (!motor) return;
 
   const engine::Vector3 impact = motor->transform().position();
-  const float distance = engine::Vector3::Distance(impact, player->transform().position());
+  const float distance = engine::Vector3::Distance(impact, (*m_CharacterTransform)->position());
   if (distance > HearingDistance) return;
   const BulletRicochetSoundsContainer* sounds = BulletRicochetSoundsContainer::Instance().TryGet();
   if (sounds == nullptr || sounds->RicochetSounds.empty()) return;

@@ -9,6 +9,9 @@
 
 class PlayerController;
 class PlayerWeaponEventsWrapper;
+namespace engine {
+class Transform;
+}
 
 // Ricochet sounds for projectile impacts on geometry near the local human player.
 class PlayerCloseByBulletHitsRicochetSoundPlayer : public engine::Behaviour {
@@ -35,4 +38,6 @@ class PlayerCloseByBulletHitsRicochetSoundPlayer : public engine::Behaviour {
 
   engine::NonSerialized<engine::Ref<PlayerWeaponEventsWrapper>> m_PlayerWeaponEventsWrapper;
   engine::NonSerialized<engine::Ref<PlayerController>> m_Character;
+  // The character's transform, found with it: a component's transform is its object's for its whole life.
+  engine::NonSerialized<engine::Transform*> m_CharacterTransform{nullptr};
 };

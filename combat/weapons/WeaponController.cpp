@@ -1,6 +1,7 @@
 #include "combat/weapons/WeaponController.h"
 
 #include <stdexcept>
+#include <typeinfo>
 #include <utility>
 
 #include "app/shared/GameSharedData.h"
@@ -66,14 +67,17 @@ bool WeaponController::CanQueueFire() {
 }
 
 bool WeaponController::PassedBlockedStates() {
+  // Asked several times a frame: read through the handles in place rather than copying them.
+  engine::Object* owner = Owner().TryGetObject();
+  auto* inventory = owner != nullptr ? dynamic_cast<PlayerInventoryController*>(owner) : nullptr;
   // A weapon with no character behind it has nothing to be blocked by.
-  engine::Ref<PlayerController> player = OwnerPlayer();
-  if (!player) return true;
-  PlayerStatePtr state = player->CurrentState();
-  if (!state) return true;
-  const PlayerStateBase* raw = state.get();
-  return dynamic_cast<const PlayerState_InActive*>(raw) == nullptr &&
-         dynamic_cast<const PlayerState_Dash*>(raw) == nullptr && dynamic_cast<const PlayerState_Dead*>(raw) == nullptr;
+  PlayerController* player = inventory != nullptr ? inventory->Player.TryGet() : nullptr;
+  if (player == nullptr) return true;
+  const PlayerStateBase* raw = player->CurrentStateRaw();
+  if (raw == nullptr) return true;
+  // The state classes are final: the exact type is the whole test.
+  const std::type_info& type = typeid(*raw);
+  return type != typeid(PlayerState_InActive) && type != typeid(PlayerState_Dash) && type != typeid(PlayerState_Dead);
 }
 
 void WeaponController::EXTERNAL_Shoot(const engine::Vector3& origin, const engine::Vector3& direction, float delay) {
@@ -99,12 +103,14 @@ engine::Ref<PlayerController> WeaponController::OwnerPlayer() const {
 PlayerWeaponState WeaponController::CurrentWeaponState() {
   const WeaponStateBase* state = _currentState->get();
   if (state == nullptr) return PlayerWeaponState::Other;
-  if (dynamic_cast<const WeaponState_InActive*>(state)) return PlayerWeaponState::InActive;
-  if (dynamic_cast<const WeaponState_Idle*>(state)) return PlayerWeaponState::Idle;
-  if (dynamic_cast<const WeaponState_Aiming*>(state)) return PlayerWeaponState::Aiming;
-  if (dynamic_cast<const WeaponState_QueuedShot*>(state)) return PlayerWeaponState::QueuedShot;
-  if (dynamic_cast<const WeaponState_Shooting*>(state)) return PlayerWeaponState::Shooting;
-  if (dynamic_cast<const WeaponState_Reloading*>(state)) return PlayerWeaponState::Reloading;
+  // The state classes are final: the exact type is the whole test.
+  const std::type_info& type = typeid(*state);
+  if (type == typeid(WeaponState_InActive)) return PlayerWeaponState::InActive;
+  if (type == typeid(WeaponState_Idle)) return PlayerWeaponState::Idle;
+  if (type == typeid(WeaponState_Aiming)) return PlayerWeaponState::Aiming;
+  if (type == typeid(WeaponState_QueuedShot)) return PlayerWeaponState::QueuedShot;
+  if (type == typeid(WeaponState_Shooting)) return PlayerWeaponState::Shooting;
+  if (type == typeid(WeaponState_Reloading)) return PlayerWeaponState::Reloading;
   return PlayerWeaponState::Other;
 }
 

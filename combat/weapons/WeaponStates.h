@@ -12,7 +12,7 @@
 class IProjectileSettingsHolder;
 
 // Holds an unequipped or blocked weapon; refills it outside round play.
-class WeaponState_InActive : public WeaponStateBase {
+class WeaponState_InActive final : public WeaponStateBase {
  public:
   using WeaponStateBase::WeaponStateBase;
   void Update(float dt) override;
@@ -22,7 +22,7 @@ class WeaponState_InActive : public WeaponStateBase {
 };
 
 // Marks the weapons during a slot change; does nothing itself.
-class WeaponState_Switching : public WeaponStateBase {
+class WeaponState_Switching final : public WeaponStateBase {
  public:
   using WeaponStateBase::WeaponStateBase;
   void Update(float /*dt*/) override {}
@@ -31,7 +31,7 @@ class WeaponState_Switching : public WeaponStateBase {
   void ExitState() override {}
 };
 
-class WeaponState_Idle : public WeaponStateBase {
+class WeaponState_Idle final : public WeaponStateBase {
  public:
   using WeaponStateBase::WeaponStateBase;
   // Follows the owner's rotation.
@@ -41,7 +41,7 @@ class WeaponState_Idle : public WeaponStateBase {
   void ExitState() override {}
 };
 
-class WeaponState_Reloading : public WeaponStateBase {
+class WeaponState_Reloading final : public WeaponStateBase {
  public:
   using WeaponStateBase::WeaponStateBase;
   void Update(float dt) override;
@@ -51,7 +51,7 @@ class WeaponState_Reloading : public WeaponStateBase {
 };
 
 // Narrows the aim cone while the fire control is held.
-class WeaponState_Aiming : public WeaponStateBase {
+class WeaponState_Aiming final : public WeaponStateBase {
  public:
   using WeaponStateBase::WeaponStateBase;
   void Update(float dt) override;
@@ -61,7 +61,7 @@ class WeaponState_Aiming : public WeaponStateBase {
 };
 
 // A release that came a little early: fires as soon as the interval allows.
-class WeaponState_QueuedShot : public WeaponStateBase {
+class WeaponState_QueuedShot final : public WeaponStateBase {
  public:
   using WeaponStateBase::WeaponStateBase;
   void Update(float dt) override;
@@ -71,7 +71,7 @@ class WeaponState_QueuedShot : public WeaponStateBase {
 };
 
 // One shot: the weapon's whole shoot sequence, then Idle or Reloading.
-class WeaponState_Shooting : public WeaponStateBase {
+class WeaponState_Shooting final : public WeaponStateBase {
  public:
   explicit WeaponState_Shooting(engine::Ref<WeaponController> ctx);
 

@@ -152,6 +152,30 @@ TEST_F(AimAssistTest, EachTargetKeepsItsOneRecordWhenTargetsComeBackInAnotherOrd
   EXPECT_LT(Degrees(rc->Direction, Vector3::forward()), 0.01f) << "the record found is refreshed";
 }
 
+TEST_F(AimAssistTest, ARecordFollowsATargetMovedBetweenTwoRefreshesOfOneFrame) {
+  // Moved by itself, or through the object it hangs under; every refresh sees where the target is now.
+  engine::Ref<engine::GameObject> holder = engine::GameObject::Create("Holder");
+  engine::Ref<AimAssistTarget> target = Target(Vector3(0.0f, 0.0f, 10.0f));
+  target->transform().SetParent(holder->transform(), true);
+  Step(2);
+  struct Move {
+    const char* what;
+    bool parent;
+    Vector3 to;
+    Vector3 expected;
+  };
+  for (const Move& m : {Move{"itself", false, Vector3(10.0f, 3.0f, 0.0f), Vector3::right()},
+                        Move{"its parent", true, Vector3(-20.0f, 0.0f, -10.0f), Vector3(-1.0f, 0.0f, -1.0f)}}) {
+    SCOPED_TRACE(m.what);
+    assist->RefreshTargets();
+    (m.parent ? holder->transform() : target->transform()).SetPosition(m.to);
+    assist->RefreshTargets();
+    const auto record = assist->GetRecord(target);
+    ASSERT_TRUE(record);
+    EXPECT_LT(Degrees(record->Direction, m.expected), 0.01f);
+  }
+}
+
 TEST_F(AimAssistTest, AngleRangesWrapAroundTheCircle) {
   EXPECT_TRUE(AimAssistController::IsAngleInRange(90.0f, 10.0f, 95.0f));
   EXPECT_FALSE(AimAssistController::IsAngleInRange(90.0f, 10.0f, 101.0f));
