@@ -82,6 +82,14 @@ void ColliderState::TransformChanged() {
   if (world != nullptr) world->ColliderMoved(*this);
 }
 
+void BodyState::TransformChanged() {
+  if (world != nullptr) world->BodyWoken(*this);
+}
+
+void JointState::TransformChanged() {
+  if (world != nullptr) world->JointWoken(*this);
+}
+
 // ---------------------------------------------------------------- mesh triangles
 
 MeshTriangles::MeshTriangles(const MeshColliderData& data, const Vector3& scale) : mesh_(true, false) {
@@ -173,7 +181,7 @@ bool PhysicsWorldImpl::MayPair(const btCollisionObject& o) const {
   if (o.getUserIndex() == kBodyObject) {
     const auto* b = static_cast<const BodyState*>(o.getUserPointer());
     if (!b->hasSolid) return false;
-    if (!b->owner->isKinematic_) return true;
+    if (!b->kinematic) return true;
     return (dynamicLayers_ & ~ignore_[b->layer]) != 0;
   }
   const auto* c = static_cast<const ColliderState*>(o.getUserPointer());
@@ -188,13 +196,13 @@ bool PhysicsWorldImpl::WantsPair(const btCollisionObject& a, const btCollisionOb
     const auto* x = static_cast<const BodyState*>(a.getUserPointer());
     const auto* y = static_cast<const BodyState*>(b.getUserPointer());
     if (!x->hasSolid || !y->hasSolid) return false;
-    if (x->owner->isKinematic_ && y->owner->isKinematic_) return false;
+    if (x->kinematic && y->kinematic) return false;
     return LayersCollide(x->layer, y->layer);
   }
   if (ka == kBodyObject || kb == kBodyObject) {
     const auto* x = static_cast<const BodyState*>((ka == kBodyObject ? a : b).getUserPointer());
     const auto* c = static_cast<const ColliderState*>((ka == kBodyObject ? b : a).getUserPointer());
-    if (!x->hasSolid || x->owner->isKinematic_) return false;
+    if (!x->hasSolid || x->kinematic) return false;
     if (c->trigger || c->body != nullptr) return false;
     return LayersCollide(x->layer, c->layer);
   }
@@ -306,6 +314,7 @@ void PhysicsWorldImpl::Register(Rigidbody& r) {
   // for the object it was made with.
   state->colliders.reserve(1);
   bodies_.push_back(state.get());
+  bodyParked_.push_back(0);
   r.state_ = std::move(state);
 }
 
@@ -314,7 +323,12 @@ void PhysicsWorldImpl::Unregister(Rigidbody& r) {
   if (b == nullptr) return;
   const std::vector<ColliderState*> carried = b->colliders;
   if (b->inWorld) DeactivateBody(*b, false);
-  EraseValue(bodies_, b);
+  const auto at = std::find(bodies_.begin(), bodies_.end(), b);
+  if (at != bodies_.end()) {
+    bodyParked_.erase(bodyParked_.begin() + (at - bodies_.begin()));
+    bodies_.erase(at);
+  }
+  b->Watch(nullptr);
   b->world = nullptr;
   // What the body carried stands on its own now.
   for (ColliderState* c : carried) {
@@ -328,6 +342,7 @@ void PhysicsWorldImpl::Register(CharacterJoint& j) {
   state->world = this;
   state->seq = nextSeq_++;
   joints_.push_back(state.get());
+  jointParked_.push_back(0);
   j.state_ = std::move(state);
 }
 
@@ -335,7 +350,12 @@ void PhysicsWorldImpl::Unregister(CharacterJoint& j) {
   JointState* s = j.state_->get();
   if (s == nullptr) return;
   RemoveJoint(*s);
-  EraseValue(joints_, s);
+  const auto at = std::find(joints_.begin(), joints_.end(), s);
+  if (at != joints_.end()) {
+    jointParked_.erase(jointParked_.begin() + (at - joints_.begin()));
+    joints_.erase(at);
+  }
+  s->Watch(nullptr);
   s->world = nullptr;
 }
 
@@ -714,6 +734,7 @@ void PhysicsWorldImpl::ActivateBody(BodyState& b) {
   b.hasPose = true;
   b.boxStale = false;
   b.layer = r.gameObject().layer();
+  b.kinematic = r.isKinematic_;
   b.colliders.clear();
   for (ColliderState* c : colliders_) {
     if (c->inWorld && &c->owner->gameObject() == &r.gameObject()) {
@@ -840,8 +861,43 @@ void PhysicsWorldImpl::BodyKinematicChanged(Rigidbody& r) {
   // Pairs of every other body with this one depend on the flag; the rebuild re-made them.
 }
 
-void PhysicsWorldImpl::SyncBodies() {
+void PhysicsWorldImpl::BodyWoken(BodyState& b) {
+  if (!b.parked) return;
+  b.parked = false;
+  bodiesWoken_ = true;
+}
+
+void PhysicsWorldImpl::JointWoken(JointState& j) {
+  if (!j.parked) return;
+  j.parked = false;
+  jointsWoken_ = true;
+}
+
+void PhysicsWorldImpl::RefreshParkedBodies() {
+  if (!bodiesWoken_) return;
+  bodiesWoken_ = false;
   for (std::size_t i = 0; i < bodies_.size(); ++i) {
+    BodyState& b = *bodies_[i];
+    bodyParked_[i] = b.parked ? 1 : 0;
+    // Back in play: its moves are no news to the body.
+    if (!b.parked) b.Watch(nullptr);
+  }
+}
+
+void PhysicsWorldImpl::RefreshParkedJoints() {
+  if (!jointsWoken_) return;
+  jointsWoken_ = false;
+  for (std::size_t i = 0; i < joints_.size(); ++i) {
+    JointState& j = *joints_[i];
+    jointParked_[i] = j.parked ? 1 : 0;
+    if (!j.parked) j.Watch(nullptr);
+  }
+}
+
+void PhysicsWorldImpl::SyncBodies() {
+  RefreshParkedBodies();
+  for (std::size_t i = 0; i < bodies_.size(); ++i) {
+    if (bodyParked_[i] != 0) continue;
     BodyState& b = *bodies_[i];
     if (!BodyIsLive(b)) {
       if (b.inWorld) {
@@ -851,6 +907,13 @@ void PhysicsWorldImpl::SyncBodies() {
         for (ColliderState* c : carried) {
           if (c->inWorld) RefreshSim(*c);
         }
+      }
+      // Out of play but not destroyed: nothing changes for it until its object comes back, which its transform
+      // tells (a template never does).
+      if (!b.inWorld && b.owner->IsAlive()) {
+        b.Watch(&b.owner->transform());
+        b.parked = true;
+        bodyParked_[i] = 1;
       }
       continue;
     }
@@ -896,11 +959,14 @@ void PhysicsWorldImpl::SyncBodies() {
 }
 
 void PhysicsWorldImpl::WriteBack() {
-  for (BodyState* b : bodies_) {
+  RefreshParkedBodies();
+  for (std::size_t i = 0; i < bodies_.size(); ++i) {
+    if (bodyParked_[i] != 0) continue;
+    BodyState* b = bodies_[i];
     if (!b->inWorld) continue;
-    Rigidbody& r = *b->owner;
-    const bool simulated = !r.isKinematic_ && b->body->isActive();
+    const bool simulated = !b->kinematic && b->body->isActive();
     if (!simulated && !b->movedThisStep) continue;
+    Rigidbody& r = *b->owner;
     b->movedThisStep = false;
     const btTransform& wt = b->body->getWorldTransform();
     const Quaternion q = FromBt(wt.getRotation());
@@ -975,19 +1041,31 @@ void PhysicsWorldImpl::MakeJoint(JointState& j) {
 }
 
 void PhysicsWorldImpl::SyncJoints() {
-  for (JointState* j : joints_) {
+  RefreshParkedJoints();
+  for (std::size_t i = 0; i < joints_.size(); ++i) {
+    if (jointParked_[i] != 0) continue;
+    JointState* j = joints_[i];
     CharacterJoint& cj = *j->owner;
     bool live = cj.IsAlive();
+    // A made joint's own body is on its object: when that object left play, the bodies' sync took the joint
+    // down already. Only the joint's own end is left to look at.
+    if (j->constraint) {
+      if (!live) RemoveJoint(*j);
+      continue;
+    }
     if (live) {
       if (!j->templateKnown) {
         j->isTemplate = cj.gameObject().IsTemplate();
         j->templateKnown = true;
       }
       live = !j->isTemplate && cj.gameObject().activeInHierarchy();
-    }
-    if (j->constraint) {
-      if (!live) RemoveJoint(*j);
-      continue;
+      if (!live) {
+        // Out of play: nothing to do until its object comes back, which its transform tells.
+        j->Watch(&cj.transform());
+        j->parked = true;
+        jointParked_[i] = 1;
+        continue;
+      }
     }
     if (!live) continue;
     Ref<Rigidbody> own = cj.gameObject().GetComponent<Rigidbody>();
