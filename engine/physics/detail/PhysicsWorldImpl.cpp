@@ -177,6 +177,38 @@ void SimWorld::updateAabbs() {
   }
 }
 
+static bool IsIdentity(const btMatrix3x3& m) {
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) {
+      if (m[r][c] != (r == c ? 1.0f : 0.0f)) return false;
+    }
+  }
+  return true;
+}
+
+// Bullet's own, except that a kinematic body that neither is nor was turned skips the turn's matrix work: for two
+// unturned poses that work gives an angular velocity of exactly zero. Flying shots never turn.
+void SimWorld::saveKinematicState(btScalar timeStep) {
+  for (int i = 0; i < m_collisionObjects.size(); ++i) {
+    btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
+    if (body == nullptr || body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject()) continue;
+    const btTransform& from = body->getInterpolationWorldTransform();
+    const btTransform& to = body->getWorldTransform();
+    if (timeStep == 0.0f || body->getMotionState() != nullptr || !IsIdentity(to.getBasis()) ||
+        !IsIdentity(from.getBasis())) {
+      body->saveKinematicState(timeStep);
+      continue;
+    }
+    const btVector3 linear = (to.getOrigin() - from.getOrigin()) / timeStep;
+    const btVector3 angular(0, 0, 0);
+    body->setLinearVelocity(linear);
+    body->setAngularVelocity(angular);
+    body->setInterpolationLinearVelocity(linear);
+    body->setInterpolationAngularVelocity(angular);
+    body->setInterpolationWorldTransform(to);
+  }
+}
+
 bool PhysicsWorldImpl::MayPair(const btCollisionObject& o) const {
   if (o.getUserIndex() == kBodyObject) {
     const auto* b = static_cast<const BodyState*>(o.getUserPointer());

@@ -191,6 +191,7 @@ class SimWorld final : public btDiscreteDynamicsWorld {
            btConstraintSolver* solver, btCollisionConfiguration* config)
       : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), world_(world) {}
   void updateAabbs() override;
+  void saveKinematicState(btScalar timeStep) override;
 
  private:
   PhysicsWorldImpl& world_;
