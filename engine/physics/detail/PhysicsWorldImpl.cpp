@@ -493,6 +493,7 @@ void PhysicsWorldImpl::ColliderBox(const ColliderState& c, Vector3& min, Vector3
 }
 
 void PhysicsWorldImpl::Enter(ColliderState& c) {
+  c.gameObject = &c.owner->gameObject();
   index_.Insert(c);
   c.inWorld = true;
   if (BelongsInSim(c)) AddSimObject(c);
@@ -604,7 +605,7 @@ void PhysicsWorldImpl::SyncOne(ColliderState& c, bool full) {
     Enter(c);
     // A body on this object takes the new collider at its next rebuild.
     for (BodyState* b : bodies_) {
-      if (b->inWorld && &b->owner->gameObject() == &col.gameObject()) {
+      if (b->inWorld && b->gameObject == &col.gameObject()) {
         RebuildBody(*b);
         break;
       }
@@ -765,11 +766,12 @@ void PhysicsWorldImpl::ActivateBody(BodyState& b) {
   b.rotation = q;
   b.hasPose = true;
   b.boxStale = false;
+  b.gameObject = &r.gameObject();
   b.layer = r.gameObject().layer();
   b.kinematic = r.isKinematic_;
   b.colliders.clear();
   for (ColliderState* c : colliders_) {
-    if (c->inWorld && &c->owner->gameObject() == &r.gameObject()) {
+    if (c->gameObject == b.gameObject && c->inWorld) {
       c->body = &b;
       b.colliders.push_back(c);
       // The body carries it in the simulation from now on.

@@ -23,6 +23,7 @@
 
 namespace engine {
 class Context;
+class GameObject;
 class Rigidbody;
 class CharacterJoint;
 }  // namespace engine
@@ -64,7 +65,9 @@ class MeshTriangles final : public geom::TriangleSource {
   Vector3 max_;
 };
 
-struct ColliderState final : TransformWatcher {
+// The object and the flag that scans of every collider read come first, on one cache line.
+struct alignas(64) ColliderState final : TransformWatcher {
+  const GameObject* gameObject = nullptr;  // the owner's, from when it first came in
   Collider* owner = nullptr;
   PhysicsWorldImpl* world = nullptr;
   std::uint64_t seq = 0;
@@ -105,8 +108,8 @@ struct ColliderState final : TransformWatcher {
 // first, on one cache line.
 struct alignas(64) BodyState final : TransformWatcher {
   Rigidbody* owner = nullptr;
-  PhysicsWorldImpl* world = nullptr;
   std::unique_ptr<btRigidBody> body;
+  const GameObject* gameObject = nullptr;  // the owner's, from when it first came in
   bool inWorld = false;
   bool templateKnown = false;
   bool isTemplate = false;
@@ -119,6 +122,7 @@ struct alignas(64) BodyState final : TransformWatcher {
   bool hasMovePosition = false;
   bool hasMoveRotation = false;
   int layer = 0;
+  PhysicsWorldImpl* world = nullptr;
   std::uint64_t seq = 0;
 
   std::unique_ptr<btCompoundShape> compound;
