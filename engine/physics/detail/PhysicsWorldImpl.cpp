@@ -318,6 +318,7 @@ void PhysicsWorldImpl::Register(Collider& c) {
   state->object.setUserPointer(state.get());
   state->object.setUserIndex(kColliderObject);
   colliders_.push_back(state.get());
+  colliderObjects_.push_back(nullptr);
   pending_.push_back(state.get());
   c.state_ = std::move(state);
 }
@@ -327,7 +328,10 @@ void PhysicsWorldImpl::Unregister(Collider& c) {
   if (s == nullptr) return;
   if (s->inWorld) Deactivate(*s);
   DropTriggerPairs(*s);
-  EraseValue(colliders_, s);
+  if (const auto at = std::find(colliders_.begin(), colliders_.end(), s); at != colliders_.end()) {
+    colliderObjects_.erase(colliderObjects_.begin() + (at - colliders_.begin()));
+    colliders_.erase(at);
+  }
   EraseValue(pending_, s);
   EraseValue(changed_, s);
   EraseValue(draining_, s);
@@ -347,6 +351,7 @@ void PhysicsWorldImpl::Register(Rigidbody& r) {
   state->colliders.reserve(1);
   bodies_.push_back(state.get());
   bodyParked_.push_back(0);
+  bodyObjects_.push_back(nullptr);
   r.state_ = std::move(state);
 }
 
@@ -358,6 +363,7 @@ void PhysicsWorldImpl::Unregister(Rigidbody& r) {
   const auto at = std::find(bodies_.begin(), bodies_.end(), b);
   if (at != bodies_.end()) {
     bodyParked_.erase(bodyParked_.begin() + (at - bodies_.begin()));
+    bodyObjects_.erase(bodyObjects_.begin() + (at - bodies_.begin()));
     bodies_.erase(at);
   }
   b->Watch(nullptr);
@@ -493,7 +499,11 @@ void PhysicsWorldImpl::ColliderBox(const ColliderState& c, Vector3& min, Vector3
 }
 
 void PhysicsWorldImpl::Enter(ColliderState& c) {
-  c.gameObject = &c.owner->gameObject();
+  if (c.gameObject == nullptr) {
+    c.gameObject = &c.owner->gameObject();
+    const auto at = std::find(colliders_.begin(), colliders_.end(), &c);
+    if (at != colliders_.end()) colliderObjects_[static_cast<std::size_t>(at - colliders_.begin())] = c.gameObject;
+  }
   index_.Insert(c);
   c.inWorld = true;
   if (BelongsInSim(c)) AddSimObject(c);
@@ -604,9 +614,9 @@ void PhysicsWorldImpl::SyncOne(ColliderState& c, bool full) {
     if (c.object.getCollisionShape() == nullptr) return;
     Enter(c);
     // A body on this object takes the new collider at its next rebuild.
-    for (BodyState* b : bodies_) {
-      if (b->inWorld && b->gameObject == &col.gameObject()) {
-        RebuildBody(*b);
+    for (std::size_t i = 0; i < bodies_.size(); ++i) {
+      if (bodyObjects_[i] == &col.gameObject() && bodies_[i]->inWorld) {
+        RebuildBody(*bodies_[i]);
         break;
       }
     }
@@ -766,12 +776,18 @@ void PhysicsWorldImpl::ActivateBody(BodyState& b) {
   b.rotation = q;
   b.hasPose = true;
   b.boxStale = false;
-  b.gameObject = &r.gameObject();
+  if (b.gameObject == nullptr) {
+    b.gameObject = &r.gameObject();
+    const auto at = std::find(bodies_.begin(), bodies_.end(), &b);
+    if (at != bodies_.end()) bodyObjects_[static_cast<std::size_t>(at - bodies_.begin())] = b.gameObject;
+  }
   b.layer = r.gameObject().layer();
   b.kinematic = r.isKinematic_;
   b.colliders.clear();
-  for (ColliderState* c : colliders_) {
-    if (c->gameObject == b.gameObject && c->inWorld) {
+  for (std::size_t i = 0; i < colliders_.size(); ++i) {
+    if (colliderObjects_[i] != b.gameObject) continue;
+    ColliderState* c = colliders_[i];
+    if (c->inWorld) {
       c->body = &b;
       b.colliders.push_back(c);
       // The body carries it in the simulation from now on.

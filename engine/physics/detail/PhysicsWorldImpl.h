@@ -326,6 +326,10 @@ class PhysicsWorldImpl {
   // Which bodies and joints are parked, beside their lists, so that steps pass them over without reaching them;
   // brought up to date at the next step after one wakes.
   std::vector<std::uint8_t> bodyParked_;
+  // The object of each collider and body, beside their lists, from when it first came in (null before): the scans
+  // for the colliders of a body's object, or its body, read these and only reach a record that is on the object.
+  std::vector<const GameObject*> colliderObjects_;
+  std::vector<const GameObject*> bodyObjects_;
   std::vector<std::uint8_t> jointParked_;
   bool bodiesWoken_ = false;
   bool jointsWoken_ = false;
