@@ -1000,7 +1000,7 @@ void PhysicsWorldImpl::SyncBodies() {
       const btTransform target = BodyTransform(b, p, q);
       b.body->setWorldTransform(target);
       // A dynamic body jumps there; a kinematic one carries the move into contacts as velocity.
-      if (!r.isKinematic_) b.body->setInterpolationWorldTransform(target);
+      if (!b.kinematic) b.body->setInterpolationWorldTransform(target);
       b.body->activate(true);
       b.position = p;
       b.rotation = q;

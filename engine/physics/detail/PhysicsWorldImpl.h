@@ -122,18 +122,18 @@ struct alignas(64) BodyState final : TransformWatcher {
   bool hasMovePosition = false;
   bool hasMoveRotation = false;
   int layer = 0;
+  // The pose a step compares and places, on the next line.
+  Vector3 com;  // centre of mass in the object's space (scaled)
+  bool hasPose = false;
+  Vector3 position;
+  Quaternion rotation = Quaternion::identity();
   PhysicsWorldImpl* world = nullptr;
   std::uint64_t seq = 0;
 
   std::unique_ptr<btCompoundShape> compound;
   std::unique_ptr<btSphereShape> placeholder;
-  Vector3 com;  // centre of mass in the object's space (scaled)
   std::vector<ColliderState*> colliders;
   std::vector<JointState*> joints;
-
-  bool hasPose = false;
-  Vector3 position;
-  Quaternion rotation = Quaternion::identity();
 
   // Kept while the body is out of the world.
   Vector3 velocity;
