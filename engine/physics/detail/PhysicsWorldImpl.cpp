@@ -1209,10 +1209,9 @@ void PhysicsWorldImpl::FindTriggerPairs() {
   const std::size_t entersFrom = notices_.size();
   for (std::size_t i = 0; i < triggerDirty_.size(); ++i) {
     ColliderState* x = triggerDirty_[i];
-    if (!sideOf(x)) continue;
     const std::uint32_t partners = ~ignore_[x->layer];
     const std::uint64_t trees = ColliderIndex::TreesOf(partners, x->trigger, true);
-    if (!index_.Any(trees)) continue;
+    if (!index_.Any(trees) || !sideOf(x)) continue;
     Vector3 mn;
     Vector3 mx;
     ColliderBox(*x, mn, mx);

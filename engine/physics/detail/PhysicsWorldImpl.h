@@ -65,12 +65,14 @@ class MeshTriangles final : public geom::TriangleSource {
   Vector3 max_;
 };
 
-// The object and the flag that scans of every collider read come first, on one cache line.
+// What scans of every collider and the trigger pass read of a collider that meets nothing comes first, on one cache
+// line: its object, flags, layer.
 struct alignas(64) ColliderState final : TransformWatcher {
   const GameObject* gameObject = nullptr;  // the owner's, from when it first came in
   Collider* owner = nullptr;
-  PhysicsWorldImpl* world = nullptr;
   std::uint64_t seq = 0;
+  int layer = 0;
+  bool trigger = false;
 
   bool inWorld = false;  // in the index: found by queries, motors and triggers
   bool inSim = false;    // its object stands in the simulation: solid, with no body of its own to carry it
@@ -93,9 +95,8 @@ struct alignas(64) ColliderState final : TransformWatcher {
   Vector3 position;
   Quaternion rotation = Quaternion::identity();
   Vector3 scale = Vector3::one();
-  int layer = 0;
-  bool trigger = false;
 
+  PhysicsWorldImpl* world = nullptr;
   BodyState* body = nullptr;  // the body on the same object, while both are in the world
   btDbvtNode* leaf = nullptr;
   int tree = -1;
