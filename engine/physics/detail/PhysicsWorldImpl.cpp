@@ -1252,7 +1252,7 @@ void PhysicsWorldImpl::ForEachInBox(const Vector3& min, const Vector3& max, std:
   for (ColliderState* c : *scratch.list) {
     // A destroyed collider may wait for its memory to go; it is out of every query already.
     if (!c->inWorld || !c->owner->IsAlive()) continue;
-    visit({c->owner, &c->geom, c->layer, c->trigger, c->body != nullptr && !c->body->owner->isKinematic_});
+    visit({c->owner, &c->geom, c->layer, c->trigger, c->body != nullptr && !c->body->kinematic});
   }
 }
 
@@ -1268,7 +1268,7 @@ void PhysicsWorldImpl::ForEachAlongSweep(const Vector3& from, const Vector3& to,
   for (ColliderState* c : *scratch.list) {
     // A destroyed collider may wait for its memory to go; it is out of every query already.
     if (!c->inWorld || !c->owner->IsAlive()) continue;
-    visit({c->owner, &c->geom, c->layer, c->trigger, c->body != nullptr && !c->body->owner->isKinematic_});
+    visit({c->owner, &c->geom, c->layer, c->trigger, c->body != nullptr && !c->body->kinematic});
   }
 }
 
