@@ -2,6 +2,7 @@
 
 ProjectileProcessorChain& ProjectileProcessorChain::AddProcessor(std::shared_ptr<ProjectileProcessorModule> newModule) {
   newModule->IsEnabled(true);
+  newModule->hooks_ = static_cast<std::uint8_t>(newModule->Hooks() & kAllHooks);
   Modules.push_back(std::move(newModule));
   return *this;
 }
@@ -27,7 +28,7 @@ ProjectileProcessorChain& ProjectileProcessorChain::DisableAllProcessors() {
 }
 
 template<class F>
-void ProjectileProcessorChain::ForEachEnabled(F&& call) {
+void ProjectileProcessorChain::ForEachEnabled(Hook hook, F&& call) {
   struct Walk {
     ProjectileProcessorChain& chain;
     explicit Walk(ProjectileProcessorChain& c) : chain(c) { ++chain.walking_; }
@@ -42,37 +43,38 @@ void ProjectileProcessorChain::ForEachEnabled(F&& call) {
     // A processor removed meanwhile shortens the list; what is left past the end is skipped.
     if (i >= Modules.size()) break;
     ProjectileProcessorModule& module = *Modules[i];
-    if (module.IsEnabled()) call(module);
+    if ((module.hooks_ & hook) != 0 && module.IsEnabled()) call(module);
   }
 }
 
 void ProjectileProcessorChain::OnDespawned(engine::Vector3& velocity) {
-  ForEachEnabled([&](ProjectileProcessorModule& m) { m.OnDespawned(velocity); });
+  ForEachEnabled(kOnDespawned, [&](ProjectileProcessorModule& m) { m.OnDespawned(velocity); });
 }
 
 void ProjectileProcessorChain::OnHit(engine::Vector3& velocity, engine::Vector3& position,
                                      const engine::RaycastHit& hit, float fixedDeltaTime) {
-  ForEachEnabled([&](ProjectileProcessorModule& m) { m.OnHit(velocity, position, hit, fixedDeltaTime); });
+  ForEachEnabled(kOnHit, [&](ProjectileProcessorModule& m) { m.OnHit(velocity, position, hit, fixedDeltaTime); });
 }
 
 void ProjectileProcessorChain::OnSpawned(engine::Vector3& velocity, engine::Vector3 shootDirection,
                                          engine::Ref<WeaponController> weapon) {
-  ForEachEnabled([&](ProjectileProcessorModule& m) { m.OnSpawned(velocity, shootDirection, weapon); });
+  ForEachEnabled(kOnSpawned, [&](ProjectileProcessorModule& m) { m.OnSpawned(velocity, shootDirection, weapon); });
 }
 
 void ProjectileProcessorChain::PostUpdate(float fixedDeltaTime) {
-  ForEachEnabled([&](ProjectileProcessorModule& m) { m.PostUpdate(fixedDeltaTime); });
+  ForEachEnabled(kPostUpdate, [&](ProjectileProcessorModule& m) { m.PostUpdate(fixedDeltaTime); });
 }
 
 void ProjectileProcessorChain::PreUpdate(float fixedDeltaTime) {
-  ForEachEnabled([&](ProjectileProcessorModule& m) { m.PreUpdate(fixedDeltaTime); });
+  ForEachEnabled(kPreUpdate, [&](ProjectileProcessorModule& m) { m.PreUpdate(fixedDeltaTime); });
 }
 
 void ProjectileProcessorChain::UpdateCurveRotation(engine::Vector3& velocity, engine::Quaternion& curveRotation,
                                                    float fixedDeltaTime) {
-  ForEachEnabled([&](ProjectileProcessorModule& m) { m.UpdateCurveRotation(velocity, curveRotation, fixedDeltaTime); });
+  ForEachEnabled(kUpdateCurveRotation,
+                 [&](ProjectileProcessorModule& m) { m.UpdateCurveRotation(velocity, curveRotation, fixedDeltaTime); });
 }
 
 void ProjectileProcessorChain::UpdateVelocity(engine::Vector3& velocity, float fixedDeltaTime) {
-  ForEachEnabled([&](ProjectileProcessorModule& m) { m.UpdateVelocity(velocity, fixedDeltaTime); });
+  ForEachEnabled(kUpdateVelocity, [&](ProjectileProcessorModule& m) { m.UpdateVelocity(velocity, fixedDeltaTime); });
 }

@@ -36,8 +36,9 @@ class ProjectileProcessorChain : public ProjectileProcessorModule {
   void UpdateVelocity(engine::Vector3& velocity, float fixedDeltaTime) override;
 
  private:
+  // Every enabled processor that acts on `hook`, in turn.
   template<class F>
-  void ForEachEnabled(F&& call);
+  void ForEachEnabled(Hook hook, F&& call);
 
   // Calls under way; a processor removed meanwhile is kept in `retired_` until the last one ends, so that one never
   // ends under its own call.

@@ -1,6 +1,7 @@
 #include "combat/projectiles/ProjectileProcessors.h"
 
 #include <cmath>
+#include <typeinfo>
 
 #include "app/shared/GameSharedData.h"
 #include "combat/projectiles/ProjectileFramework.h"
@@ -11,6 +12,27 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "toolkit/tools/ExtensionMethods.h"
+
+namespace {
+
+// What a processor of exactly this type acts on; a subclass may act on more, so it is taken to act on everything.
+template<class T>
+unsigned HooksOfExactly(const T& processor, unsigned hooks) {
+  return typeid(processor) == typeid(T) ? hooks : ProjectileProcessorModule::kAllHooks;
+}
+
+}  // namespace
+
+unsigned ProjectileProcessor_InitialShootVelocity::Hooks() const { return HooksOfExactly(*this, kOnSpawned); }
+// Its velocity step adds nothing.
+unsigned ProjectileProcessor_Velocity::Hooks() const { return HooksOfExactly(*this, 0u); }
+unsigned ProjectileProcessor_Drag::Hooks() const { return HooksOfExactly(*this, kUpdateVelocity); }
+unsigned ProjectileProcessor_Gravity::Hooks() const { return HooksOfExactly(*this, kUpdateVelocity); }
+unsigned ProjectileProcessor_CurvedVelocity::Hooks() const { return HooksOfExactly(*this, kUpdateCurveRotation); }
+unsigned ProjectileProcessor_WallReflection::Hooks() const { return HooksOfExactly(*this, kOnHit); }
+unsigned ProjectileProcessor_EnableEnginePhysicsAtLowVelocity::Hooks() const {
+  return HooksOfExactly(*this, kUpdateVelocity);
+}
 
 void ProjectileProcessor_InitialShootVelocity::OnSpawned(engine::Vector3& velocity, engine::Vector3 shootDirection,
                                                          engine::Ref<WeaponController> /*weapon*/) {

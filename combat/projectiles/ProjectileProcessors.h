@@ -6,6 +6,7 @@
 class ProjectileProcessor_InitialShootVelocity : public ProjectileProcessorModule {
  public:
   using ProjectileProcessorModule::ProjectileProcessorModule;
+  unsigned Hooks() const override;
   void OnSpawned(engine::Vector3& velocity, engine::Vector3 shootDirection,
                  engine::Ref<WeaponController> weapon) override;
 };
@@ -14,24 +15,28 @@ class ProjectileProcessor_InitialShootVelocity : public ProjectileProcessorModul
 class ProjectileProcessor_Velocity : public ProjectileProcessorModule {
  public:
   using ProjectileProcessorModule::ProjectileProcessorModule;
+  unsigned Hooks() const override;
   void UpdateVelocity(engine::Vector3& /*velocity*/, float /*fixedDeltaTime*/) override {}
 };
 
 class ProjectileProcessor_Drag : public ProjectileProcessorModule {
  public:
   using ProjectileProcessorModule::ProjectileProcessorModule;
+  unsigned Hooks() const override;
   void UpdateVelocity(engine::Vector3& velocity, float fixedDeltaTime) override;
 };
 
 class ProjectileProcessor_Gravity : public ProjectileProcessorModule {
  public:
   using ProjectileProcessorModule::ProjectileProcessorModule;
+  unsigned Hooks() const override;
   void UpdateVelocity(engine::Vector3& velocity, float fixedDeltaTime) override;
 };
 
 class ProjectileProcessor_CurvedVelocity : public ProjectileProcessorModule {
  public:
   using ProjectileProcessorModule::ProjectileProcessorModule;
+  unsigned Hooks() const override;
   void UpdateCurveRotation(engine::Vector3& velocity, engine::Quaternion& curveRotation,
                            float fixedDeltaTime) override;
 };
@@ -42,6 +47,7 @@ class ProjectileProcessor_WallReflection : public ProjectileProcessorModule {
  public:
   ProjectileProcessor_WallReflection(ProjectileFramework* context, int maxReflects)
       : ProjectileProcessorModule(context), _maxReflects(maxReflects) {}
+  unsigned Hooks() const override;
   void OnHit(engine::Vector3& velocity, engine::Vector3& position, const engine::RaycastHit& hit,
              float fixedDeltaTime) override;
 
@@ -53,6 +59,7 @@ class ProjectileProcessor_WallReflection : public ProjectileProcessorModule {
 class ProjectileProcessor_EnableEnginePhysicsAtLowVelocity : public ProjectileProcessorModule {
  public:
   explicit ProjectileProcessor_EnableEnginePhysicsAtLowVelocity(ProjectileFramework* context);
+  unsigned Hooks() const override;
   void UpdateVelocity(engine::Vector3& velocity, float fixedDeltaTime) override;
 
   bool m_EnginePhysicsEnabled = false;

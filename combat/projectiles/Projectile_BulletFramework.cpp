@@ -7,15 +7,41 @@
 #include "engine/core/Transform.h"
 #include "toolkit/routines/SequenceBuilder.h"
 
+namespace {
+
+// The processors every bullet starts with, made together: each step walks all of them, and in one block they take a
+// few cache lines that lie side by side instead of one line apiece wherever the heap put it. Each one's pointer in
+// the chain shares the block's ownership.
+struct StandardProcessors {
+  StandardProcessors(ProjectileFramework* context, int maxReflects)
+      : initial(context), velocity(context), drag(context), gravity(context), curved(context),
+        reflection(context, maxReflects) {}
+  ProjectileProcessor_InitialShootVelocity initial;
+  ProjectileProcessor_Velocity velocity;
+  ProjectileProcessor_Drag drag;
+  ProjectileProcessor_Gravity gravity;
+  ProjectileProcessor_CurvedVelocity curved;
+  ProjectileProcessor_WallReflection reflection;
+};
+
+template<class T>
+std::shared_ptr<ProjectileProcessorModule> PartOf(const std::shared_ptr<StandardProcessors>& block, T& processor) {
+  return std::shared_ptr<ProjectileProcessorModule>(block, &processor);
+}
+
+}  // namespace
+
 void Projectile_BulletFramework::OnCreated() {
   ProjectileFramework::OnCreated();
   auto chain = std::make_shared<ProjectileProcessorChain>(this);
-  chain->AddProcessor(std::make_shared<ProjectileProcessor_InitialShootVelocity>(this))
-      .AddProcessor(std::make_shared<ProjectileProcessor_Velocity>(this))
-      .AddProcessor(std::make_shared<ProjectileProcessor_Drag>(this))
-      .AddProcessor(std::make_shared<ProjectileProcessor_Gravity>(this))
-      .AddProcessor(std::make_shared<ProjectileProcessor_CurvedVelocity>(this))
-      .AddProcessor(std::make_shared<ProjectileProcessor_WallReflection>(this, MaxReflects));
+  auto standard = std::make_shared<StandardProcessors>(this, MaxReflects);
+  chain->Modules.reserve(6);
+  chain->AddProcessor(PartOf(standard, standard->initial))
+      .AddProcessor(PartOf(standard, standard->velocity))
+      .AddProcessor(PartOf(standard, standard->drag))
+      .AddProcessor(PartOf(standard, standard->gravity))
+      .AddProcessor(PartOf(standard, standard->curved))
+      .AddProcessor(PartOf(standard, standard->reflection));
   *Processors = std::move(chain);
 }
 

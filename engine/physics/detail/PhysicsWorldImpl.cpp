@@ -82,6 +82,14 @@ void ColliderState::TransformChanged() {
   if (world != nullptr) world->ColliderMoved(*this);
 }
 
+void BodyState::TransformChanged() {
+  if (world != nullptr) world->BodyWoken(*this);
+}
+
+void JointState::TransformChanged() {
+  if (world != nullptr) world->JointWoken(*this);
+}
+
 // ---------------------------------------------------------------- mesh triangles
 
 MeshTriangles::MeshTriangles(const MeshColliderData& data, const Vector3& scale) : mesh_(true, false) {
@@ -169,11 +177,43 @@ void SimWorld::updateAabbs() {
   }
 }
 
+static bool IsIdentity(const btMatrix3x3& m) {
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) {
+      if (m[r][c] != (r == c ? 1.0f : 0.0f)) return false;
+    }
+  }
+  return true;
+}
+
+// Bullet's own, except that a kinematic body that neither is nor was turned skips the turn's matrix work: for two
+// unturned poses that work gives an angular velocity of exactly zero. Flying shots never turn.
+void SimWorld::saveKinematicState(btScalar timeStep) {
+  for (int i = 0; i < m_collisionObjects.size(); ++i) {
+    btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
+    if (body == nullptr || body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject()) continue;
+    const btTransform& from = body->getInterpolationWorldTransform();
+    const btTransform& to = body->getWorldTransform();
+    if (timeStep == 0.0f || body->getMotionState() != nullptr || !IsIdentity(to.getBasis()) ||
+        !IsIdentity(from.getBasis())) {
+      body->saveKinematicState(timeStep);
+      continue;
+    }
+    const btVector3 linear = (to.getOrigin() - from.getOrigin()) / timeStep;
+    const btVector3 angular(0, 0, 0);
+    body->setLinearVelocity(linear);
+    body->setAngularVelocity(angular);
+    body->setInterpolationLinearVelocity(linear);
+    body->setInterpolationAngularVelocity(angular);
+    body->setInterpolationWorldTransform(to);
+  }
+}
+
 bool PhysicsWorldImpl::MayPair(const btCollisionObject& o) const {
   if (o.getUserIndex() == kBodyObject) {
     const auto* b = static_cast<const BodyState*>(o.getUserPointer());
     if (!b->hasSolid) return false;
-    if (!b->owner->isKinematic_) return true;
+    if (!b->kinematic) return true;
     return (dynamicLayers_ & ~ignore_[b->layer]) != 0;
   }
   const auto* c = static_cast<const ColliderState*>(o.getUserPointer());
@@ -188,13 +228,13 @@ bool PhysicsWorldImpl::WantsPair(const btCollisionObject& a, const btCollisionOb
     const auto* x = static_cast<const BodyState*>(a.getUserPointer());
     const auto* y = static_cast<const BodyState*>(b.getUserPointer());
     if (!x->hasSolid || !y->hasSolid) return false;
-    if (x->owner->isKinematic_ && y->owner->isKinematic_) return false;
+    if (x->kinematic && y->kinematic) return false;
     return LayersCollide(x->layer, y->layer);
   }
   if (ka == kBodyObject || kb == kBodyObject) {
     const auto* x = static_cast<const BodyState*>((ka == kBodyObject ? a : b).getUserPointer());
     const auto* c = static_cast<const ColliderState*>((ka == kBodyObject ? b : a).getUserPointer());
-    if (!x->hasSolid || x->owner->isKinematic_) return false;
+    if (!x->hasSolid || x->kinematic) return false;
     if (c->trigger || c->body != nullptr) return false;
     return LayersCollide(x->layer, c->layer);
   }
@@ -278,6 +318,7 @@ void PhysicsWorldImpl::Register(Collider& c) {
   state->object.setUserPointer(state.get());
   state->object.setUserIndex(kColliderObject);
   colliders_.push_back(state.get());
+  colliderObjects_.push_back(nullptr);
   pending_.push_back(state.get());
   c.state_ = std::move(state);
 }
@@ -287,7 +328,10 @@ void PhysicsWorldImpl::Unregister(Collider& c) {
   if (s == nullptr) return;
   if (s->inWorld) Deactivate(*s);
   DropTriggerPairs(*s);
-  EraseValue(colliders_, s);
+  if (const auto at = std::find(colliders_.begin(), colliders_.end(), s); at != colliders_.end()) {
+    colliderObjects_.erase(colliderObjects_.begin() + (at - colliders_.begin()));
+    colliders_.erase(at);
+  }
   EraseValue(pending_, s);
   EraseValue(changed_, s);
   EraseValue(draining_, s);
@@ -306,6 +350,8 @@ void PhysicsWorldImpl::Register(Rigidbody& r) {
   // for the object it was made with.
   state->colliders.reserve(1);
   bodies_.push_back(state.get());
+  bodyParked_.push_back(0);
+  bodyObjects_.push_back(nullptr);
   r.state_ = std::move(state);
 }
 
@@ -314,7 +360,13 @@ void PhysicsWorldImpl::Unregister(Rigidbody& r) {
   if (b == nullptr) return;
   const std::vector<ColliderState*> carried = b->colliders;
   if (b->inWorld) DeactivateBody(*b, false);
-  EraseValue(bodies_, b);
+  const auto at = std::find(bodies_.begin(), bodies_.end(), b);
+  if (at != bodies_.end()) {
+    bodyParked_.erase(bodyParked_.begin() + (at - bodies_.begin()));
+    bodyObjects_.erase(bodyObjects_.begin() + (at - bodies_.begin()));
+    bodies_.erase(at);
+  }
+  b->Watch(nullptr);
   b->world = nullptr;
   // What the body carried stands on its own now.
   for (ColliderState* c : carried) {
@@ -328,6 +380,7 @@ void PhysicsWorldImpl::Register(CharacterJoint& j) {
   state->world = this;
   state->seq = nextSeq_++;
   joints_.push_back(state.get());
+  jointParked_.push_back(0);
   j.state_ = std::move(state);
 }
 
@@ -335,7 +388,12 @@ void PhysicsWorldImpl::Unregister(CharacterJoint& j) {
   JointState* s = j.state_->get();
   if (s == nullptr) return;
   RemoveJoint(*s);
-  EraseValue(joints_, s);
+  const auto at = std::find(joints_.begin(), joints_.end(), s);
+  if (at != joints_.end()) {
+    jointParked_.erase(jointParked_.begin() + (at - joints_.begin()));
+    joints_.erase(at);
+  }
+  s->Watch(nullptr);
   s->world = nullptr;
 }
 
@@ -441,6 +499,11 @@ void PhysicsWorldImpl::ColliderBox(const ColliderState& c, Vector3& min, Vector3
 }
 
 void PhysicsWorldImpl::Enter(ColliderState& c) {
+  if (c.gameObject == nullptr) {
+    c.gameObject = &c.owner->gameObject();
+    const auto at = std::find(colliders_.begin(), colliders_.end(), &c);
+    if (at != colliders_.end()) colliderObjects_[static_cast<std::size_t>(at - colliders_.begin())] = c.gameObject;
+  }
   index_.Insert(c);
   c.inWorld = true;
   if (BelongsInSim(c)) AddSimObject(c);
@@ -551,9 +614,9 @@ void PhysicsWorldImpl::SyncOne(ColliderState& c, bool full) {
     if (c.object.getCollisionShape() == nullptr) return;
     Enter(c);
     // A body on this object takes the new collider at its next rebuild.
-    for (BodyState* b : bodies_) {
-      if (b->inWorld && &b->owner->gameObject() == &col.gameObject()) {
-        RebuildBody(*b);
+    for (std::size_t i = 0; i < bodies_.size(); ++i) {
+      if (bodyObjects_[i] == &col.gameObject() && bodies_[i]->inWorld) {
+        RebuildBody(*bodies_[i]);
         break;
       }
     }
@@ -713,10 +776,18 @@ void PhysicsWorldImpl::ActivateBody(BodyState& b) {
   b.rotation = q;
   b.hasPose = true;
   b.boxStale = false;
+  if (b.gameObject == nullptr) {
+    b.gameObject = &r.gameObject();
+    const auto at = std::find(bodies_.begin(), bodies_.end(), &b);
+    if (at != bodies_.end()) bodyObjects_[static_cast<std::size_t>(at - bodies_.begin())] = b.gameObject;
+  }
   b.layer = r.gameObject().layer();
+  b.kinematic = r.isKinematic_;
   b.colliders.clear();
-  for (ColliderState* c : colliders_) {
-    if (c->inWorld && &c->owner->gameObject() == &r.gameObject()) {
+  for (std::size_t i = 0; i < colliders_.size(); ++i) {
+    if (colliderObjects_[i] != b.gameObject) continue;
+    ColliderState* c = colliders_[i];
+    if (c->inWorld) {
       c->body = &b;
       b.colliders.push_back(c);
       // The body carries it in the simulation from now on.
@@ -840,8 +911,43 @@ void PhysicsWorldImpl::BodyKinematicChanged(Rigidbody& r) {
   // Pairs of every other body with this one depend on the flag; the rebuild re-made them.
 }
 
-void PhysicsWorldImpl::SyncBodies() {
+void PhysicsWorldImpl::BodyWoken(BodyState& b) {
+  if (!b.parked) return;
+  b.parked = false;
+  bodiesWoken_ = true;
+}
+
+void PhysicsWorldImpl::JointWoken(JointState& j) {
+  if (!j.parked) return;
+  j.parked = false;
+  jointsWoken_ = true;
+}
+
+void PhysicsWorldImpl::RefreshParkedBodies() {
+  if (!bodiesWoken_) return;
+  bodiesWoken_ = false;
   for (std::size_t i = 0; i < bodies_.size(); ++i) {
+    BodyState& b = *bodies_[i];
+    bodyParked_[i] = b.parked ? 1 : 0;
+    // Back in play: its moves are no news to the body.
+    if (!b.parked) b.Watch(nullptr);
+  }
+}
+
+void PhysicsWorldImpl::RefreshParkedJoints() {
+  if (!jointsWoken_) return;
+  jointsWoken_ = false;
+  for (std::size_t i = 0; i < joints_.size(); ++i) {
+    JointState& j = *joints_[i];
+    jointParked_[i] = j.parked ? 1 : 0;
+    if (!j.parked) j.Watch(nullptr);
+  }
+}
+
+void PhysicsWorldImpl::SyncBodies() {
+  RefreshParkedBodies();
+  for (std::size_t i = 0; i < bodies_.size(); ++i) {
+    if (bodyParked_[i] != 0) continue;
     BodyState& b = *bodies_[i];
     if (!BodyIsLive(b)) {
       if (b.inWorld) {
@@ -851,6 +957,13 @@ void PhysicsWorldImpl::SyncBodies() {
         for (ColliderState* c : carried) {
           if (c->inWorld) RefreshSim(*c);
         }
+      }
+      // Out of play but not destroyed: nothing changes for it until its object comes back, which its transform
+      // tells (a template never does).
+      if (!b.inWorld && b.owner->IsAlive()) {
+        b.Watch(&b.owner->transform());
+        b.parked = true;
+        bodyParked_[i] = 1;
       }
       continue;
     }
@@ -887,7 +1000,7 @@ void PhysicsWorldImpl::SyncBodies() {
       const btTransform target = BodyTransform(b, p, q);
       b.body->setWorldTransform(target);
       // A dynamic body jumps there; a kinematic one carries the move into contacts as velocity.
-      if (!r.isKinematic_) b.body->setInterpolationWorldTransform(target);
+      if (!b.kinematic) b.body->setInterpolationWorldTransform(target);
       b.body->activate(true);
       b.position = p;
       b.rotation = q;
@@ -896,11 +1009,14 @@ void PhysicsWorldImpl::SyncBodies() {
 }
 
 void PhysicsWorldImpl::WriteBack() {
-  for (BodyState* b : bodies_) {
+  RefreshParkedBodies();
+  for (std::size_t i = 0; i < bodies_.size(); ++i) {
+    if (bodyParked_[i] != 0) continue;
+    BodyState* b = bodies_[i];
     if (!b->inWorld) continue;
-    Rigidbody& r = *b->owner;
-    const bool simulated = !r.isKinematic_ && b->body->isActive();
+    const bool simulated = !b->kinematic && b->body->isActive();
     if (!simulated && !b->movedThisStep) continue;
+    Rigidbody& r = *b->owner;
     b->movedThisStep = false;
     const btTransform& wt = b->body->getWorldTransform();
     const Quaternion q = FromBt(wt.getRotation());
@@ -975,19 +1091,31 @@ void PhysicsWorldImpl::MakeJoint(JointState& j) {
 }
 
 void PhysicsWorldImpl::SyncJoints() {
-  for (JointState* j : joints_) {
+  RefreshParkedJoints();
+  for (std::size_t i = 0; i < joints_.size(); ++i) {
+    if (jointParked_[i] != 0) continue;
+    JointState* j = joints_[i];
     CharacterJoint& cj = *j->owner;
     bool live = cj.IsAlive();
+    // A made joint's own body is on its object: when that object left play, the bodies' sync took the joint
+    // down already. Only the joint's own end is left to look at.
+    if (j->constraint) {
+      if (!live) RemoveJoint(*j);
+      continue;
+    }
     if (live) {
       if (!j->templateKnown) {
         j->isTemplate = cj.gameObject().IsTemplate();
         j->templateKnown = true;
       }
       live = !j->isTemplate && cj.gameObject().activeInHierarchy();
-    }
-    if (j->constraint) {
-      if (!live) RemoveJoint(*j);
-      continue;
+      if (!live) {
+        // Out of play: nothing to do until its object comes back, which its transform tells.
+        j->Watch(&cj.transform());
+        j->parked = true;
+        jointParked_[i] = 1;
+        continue;
+      }
     }
     if (!live) continue;
     Ref<Rigidbody> own = cj.gameObject().GetComponent<Rigidbody>();
@@ -1081,10 +1209,9 @@ void PhysicsWorldImpl::FindTriggerPairs() {
   const std::size_t entersFrom = notices_.size();
   for (std::size_t i = 0; i < triggerDirty_.size(); ++i) {
     ColliderState* x = triggerDirty_[i];
-    if (!sideOf(x)) continue;
     const std::uint32_t partners = ~ignore_[x->layer];
     const std::uint64_t trees = ColliderIndex::TreesOf(partners, x->trigger, true);
-    if (!index_.Any(trees)) continue;
+    if (!index_.Any(trees) || !sideOf(x)) continue;
     Vector3 mn;
     Vector3 mx;
     ColliderBox(*x, mn, mx);
@@ -1125,7 +1252,7 @@ void PhysicsWorldImpl::ForEachInBox(const Vector3& min, const Vector3& max, std:
   for (ColliderState* c : *scratch.list) {
     // A destroyed collider may wait for its memory to go; it is out of every query already.
     if (!c->inWorld || !c->owner->IsAlive()) continue;
-    visit({c->owner, &c->geom, c->layer, c->trigger, c->body != nullptr && !c->body->owner->isKinematic_});
+    visit({c->owner, &c->geom, c->layer, c->trigger, c->body != nullptr && !c->body->kinematic});
   }
 }
 
@@ -1141,7 +1268,7 @@ void PhysicsWorldImpl::ForEachAlongSweep(const Vector3& from, const Vector3& to,
   for (ColliderState* c : *scratch.list) {
     // A destroyed collider may wait for its memory to go; it is out of every query already.
     if (!c->inWorld || !c->owner->IsAlive()) continue;
-    visit({c->owner, &c->geom, c->layer, c->trigger, c->body != nullptr && !c->body->owner->isKinematic_});
+    visit({c->owner, &c->geom, c->layer, c->trigger, c->body != nullptr && !c->body->kinematic});
   }
 }
 

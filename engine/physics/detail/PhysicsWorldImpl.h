@@ -23,6 +23,7 @@
 
 namespace engine {
 class Context;
+class GameObject;
 class Rigidbody;
 class CharacterJoint;
 }  // namespace engine
@@ -64,10 +65,14 @@ class MeshTriangles final : public geom::TriangleSource {
   Vector3 max_;
 };
 
-struct ColliderState final : TransformWatcher {
+// What scans of every collider and the trigger pass read of a collider that meets nothing comes first, on one cache
+// line: its object, flags, layer.
+struct alignas(64) ColliderState final : TransformWatcher {
+  const GameObject* gameObject = nullptr;  // the owner's, from when it first came in
   Collider* owner = nullptr;
-  PhysicsWorldImpl* world = nullptr;
   std::uint64_t seq = 0;
+  int layer = 0;
+  bool trigger = false;
 
   bool inWorld = false;  // in the index: found by queries, motors and triggers
   bool inSim = false;    // its object stands in the simulation: solid, with no body of its own to carry it
@@ -90,9 +95,8 @@ struct ColliderState final : TransformWatcher {
   Vector3 position;
   Quaternion rotation = Quaternion::identity();
   Vector3 scale = Vector3::one();
-  int layer = 0;
-  bool trigger = false;
 
+  PhysicsWorldImpl* world = nullptr;
   BodyState* body = nullptr;  // the body on the same object, while both are in the world
   btDbvtNode* leaf = nullptr;
   int tree = -1;
@@ -101,47 +105,56 @@ struct ColliderState final : TransformWatcher {
   void TransformChanged() override;
 };
 
-struct BodyState {
+// Watches its transform only while it is out of play, to hear when it may come back. What every step reads comes
+// first, on one cache line.
+struct alignas(64) BodyState final : TransformWatcher {
   Rigidbody* owner = nullptr;
-  PhysicsWorldImpl* world = nullptr;
-  std::uint64_t seq = 0;
-
+  std::unique_ptr<btRigidBody> body;
+  const GameObject* gameObject = nullptr;  // the owner's, from when it first came in
   bool inWorld = false;
   bool templateKnown = false;
   bool isTemplate = false;
   bool hasSolid = false;
   bool countedDynamic = false;  // counted among the solid bodies the simulation moves, on its layer
+  bool kinematic = false;       // the owner's flag when it came in; a change of the flag rebuilds the body
+  bool parked = false;          // out of play (inactive or a template): steps pass it over until its transform tells
+  bool movedThisStep = false;
+  bool boxStale = false;  // moved while nothing could pair with it: its broadphase box waits
+  bool hasMovePosition = false;
+  bool hasMoveRotation = false;
   int layer = 0;
-
-  std::unique_ptr<btCompoundShape> compound;
-  std::unique_ptr<btSphereShape> placeholder;
-  std::unique_ptr<btRigidBody> body;
+  // The pose a step compares and places, on the next line.
   Vector3 com;  // centre of mass in the object's space (scaled)
-  std::vector<ColliderState*> colliders;
-  std::vector<JointState*> joints;
-
   bool hasPose = false;
   Vector3 position;
   Quaternion rotation = Quaternion::identity();
+  PhysicsWorldImpl* world = nullptr;
+  std::uint64_t seq = 0;
+
+  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btSphereShape> placeholder;
+  std::vector<ColliderState*> colliders;
+  std::vector<JointState*> joints;
 
   // Kept while the body is out of the world.
   Vector3 velocity;
   Vector3 angularVelocity;
   bool wantSleep = false;
-  bool hasMovePosition = false;
   Vector3 movePosition;
-  bool hasMoveRotation = false;
   Quaternion moveRotation = Quaternion::identity();
-  bool movedThisStep = false;
-  bool boxStale = false;  // moved while nothing could pair with it: its broadphase box waits
+
+ protected:
+  void TransformChanged() override;
 };
 
-struct JointState {
+// Watches its transform only while it is out of play, like a body.
+struct JointState final : TransformWatcher {
   CharacterJoint* owner = nullptr;
   PhysicsWorldImpl* world = nullptr;
   std::uint64_t seq = 0;
   bool templateKnown = false;
   bool isTemplate = false;
+  bool parked = false;
 
   std::unique_ptr<btTypedConstraint> constraint;
   BodyState* a = nullptr;
@@ -149,6 +162,9 @@ struct JointState {
   bool framesKnown = false;
   btTransform frameInA;  // joint frame in the object space of each body
   btTransform frameInB;
+
+ protected:
+  void TransformChanged() override;
 };
 
 class PairFilter final : public btOverlapFilterCallback {
@@ -180,6 +196,7 @@ class SimWorld final : public btDiscreteDynamicsWorld {
            btConstraintSolver* solver, btCollisionConfiguration* config)
       : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), world_(world) {}
   void updateAabbs() override;
+  void saveKinematicState(btScalar timeStep) override;
 
  private:
   PhysicsWorldImpl& world_;
@@ -228,6 +245,9 @@ class PhysicsWorldImpl {
   void SyncPending();
   void SyncOne(ColliderState& c, bool full);
   void ColliderMoved(ColliderState& c);
+  // A parked body or joint may be back in play: the next step looks at it again.
+  void BodyWoken(BodyState& b);
+  void JointWoken(JointState& j);
   void Simulate(float dt);
   void UpdateTriggers();
 
@@ -304,6 +324,18 @@ class PhysicsWorldImpl {
   std::vector<ColliderState*> draining_;  // the batch of changed_ being looked at
   std::vector<BodyState*> bodies_;
   std::vector<JointState*> joints_;
+  // Which bodies and joints are parked, beside their lists, so that steps pass them over without reaching them;
+  // brought up to date at the next step after one wakes.
+  std::vector<std::uint8_t> bodyParked_;
+  // The object of each collider and body, beside their lists, from when it first came in (null before): the scans
+  // for the colliders of a body's object, or its body, read these and only reach a record that is on the object.
+  std::vector<const GameObject*> colliderObjects_;
+  std::vector<const GameObject*> bodyObjects_;
+  std::vector<std::uint8_t> jointParked_;
+  bool bodiesWoken_ = false;
+  bool jointsWoken_ = false;
+  void RefreshParkedBodies();
+  void RefreshParkedJoints();
   ColliderIndex index_;
   // Candidate lists, one per query in progress: a visit may ask a query of its own.
   std::vector<std::unique_ptr<std::vector<ColliderState*>>> scratch_;

@@ -229,6 +229,25 @@ TEST(ProjectileChainTest, RemoveProcessorTakesOnlyThatExactType) {
   EXPECT_THROW(chain.Modules[0]->Motor(), std::logic_error);
 }
 
+// The chain passes a processor over for calls its type does nothing on; a subclass may act on more.
+TEST(ProjectileChainTest, ASubclassOfAStandardProcessorHearsTheCallsItActsOn) {
+  struct CountingDrag : ProjectileProcessor_Drag {
+    using ProjectileProcessor_Drag::ProjectileProcessor_Drag;
+    void PreUpdate(float /*fixedDeltaTime*/) override { ++preUpdates; }
+    void PostUpdate(float /*fixedDeltaTime*/) override { ++postUpdates; }
+    int preUpdates = 0;
+    int postUpdates = 0;
+  };
+  ProjectileProcessorChain chain(nullptr);
+  auto counting = std::make_shared<CountingDrag>(nullptr);
+  chain.AddProcessor(std::make_shared<ProjectileProcessor_Velocity>(nullptr)).AddProcessor(counting);
+  chain.PreUpdate(0.02f);
+  chain.PostUpdate(0.02f);
+  chain.PostUpdate(0.02f);
+  EXPECT_EQ(counting->preUpdates, 1);
+  EXPECT_EQ(counting->postUpdates, 2);
+}
+
 // Takes itself out of its chain in its own call, then goes on in it.
 struct LeavesItsChain : ProjectileProcessorModule {
   LeavesItsChain(ProjectileProcessorChain& c, std::vector<std::string>& log)

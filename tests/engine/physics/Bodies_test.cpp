@@ -247,6 +247,28 @@ TEST_F(BodyTest, AJointToTheWorldHoldsItsBodyUp) {
   EXPECT_LT(Pos(bones[3]).y, 3.0f) << "the rest hangs down";
 }
 
+// Bodies and joints out of play are passed over until their object comes back, also through a parent.
+TEST_F(BodyTest, ALimbOutOfPlayComesBackWithItsJointsWhenItsParentDoes) {
+  auto limb = GameObject::Create("Limb");
+  limb->SetActive(false);
+  const auto bones = BuildChain({-1, 4, 0}, true);
+  for (const auto& bone : bones) bone->transform().SetParent(limb->transform());
+  const Vector3 start = Pos(bones[3]);
+  Step(20);
+  EXPECT_TRUE(Pos(bones[3]).Equals(start)) << "nothing moves out of play";
+  for (int round = 0; round < 2; ++round) {
+    limb->SetActive(true);
+    Step(100);
+    EXPECT_LT(Vector3::Distance(Pos(bones[0]), {-1, 4, 0}), 0.05f) << "round " << round;
+    EXPECT_LT(Pos(bones[3]).y, 3.0f) << "round " << round << ": the rest hangs down";
+    limb->SetActive(false);
+    Step(5);
+    const Vector3 resting = Pos(bones[3]);
+    Step(20);
+    EXPECT_TRUE(Pos(bones[3]).Equals(resting)) << "round " << round;
+  }
+}
+
 std::vector<float> RunScene() {
   test_support::CurrentContext run;
   auto floor = GameObject::Create("Floor");
