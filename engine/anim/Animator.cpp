@@ -15,6 +15,15 @@
 
 namespace engine {
 
+namespace {
+
+template<class List>
+auto LowerBound(List& list, int id) {
+  return std::lower_bound(list.begin(), list.end(), id, [](const auto& e, int key) { return e.first < key; });
+}
+
+}  // namespace
+
 Animator::~Animator() = default;
 
 int Animator::StringToHash(std::string_view name) {
@@ -32,9 +41,7 @@ void Animator::SetController(AnimatorController controller) {
   runtime_->ready = false;
 }
 
-Animator::Runtime& Animator::Run() const {
-  Runtime& r = *runtime_;
-  if (r.ready) return r;
+Animator::Runtime& Animator::Prepare(Runtime& r) const {
   r.ready = true;
   r.params.clear();
   for (const auto& p : controller_.parameters) {
@@ -43,7 +50,13 @@ Animator::Runtime& Animator::Run() const {
     v.f = p.defaultFloat;
     v.i = p.defaultInt;
     v.b = p.defaultBool;
-    r.params[StringToHash(p.name)] = v;
+    const int id = StringToHash(p.name);
+    auto it = LowerBound(r.params, id);
+    if (it != r.params.end() && it->first == id) {
+      it->second = v;
+    } else {
+      r.params.emplace(it, id, v);
+    }
   }
   r.layers.assign(controller_.layers.size(), LayerRun{});
   for (std::size_t i = 0; i < controller_.layers.size(); ++i) {
@@ -56,6 +69,30 @@ Animator::Runtime& Animator::Run() const {
     }
     r.layers[i].state = state;
   }
+  r.keys.assign(controller_.layers.size(), LayerKeys{});
+  r.conditions.clear();
+  for (std::size_t i = 0; i < controller_.layers.size(); ++i) {
+    const auto& layer = controller_.layers[i];
+    LayerKeys& keys = r.keys[i];
+    auto firstNamed = [&](const std::string& name) {
+      for (std::size_t j = 0; j < layer.states.size(); ++j) {
+        if (layer.states[j].name == name) return static_cast<int>(j);
+      }
+      return kNoState;
+    };
+    for (const auto& st : layer.states) keys.stateNames.push_back(firstNamed(st.name));
+    for (const auto& t : layer.transitions) {
+      TransitionKey k;
+      k.from = t.from.empty() ? kAnyState : firstNamed(t.from);
+      k.to = firstNamed(t.to);
+      k.hasExitTime = t.hasExitTime;
+      k.exitTime = t.exitTime;
+      k.firstCondition = r.conditions.size();
+      k.conditionCount = t.conditions.size();
+      for (const auto& c : t.conditions) r.conditions.push_back({StringToHash(c.parameter), c.mode, c.threshold});
+      keys.transitions.push_back(k);
+    }
+  }
   return r;
 }
 
@@ -63,12 +100,12 @@ Animator::Runtime& Animator::Run() const {
 
 Animator::Param* Animator::Find(int id, AnimatorControllerParameterType type, bool create) const {
   Runtime& r = Run();
-  auto it = r.params.find(id);
-  if (it == r.params.end()) {
+  auto it = LowerBound(r.params, id);
+  if (it == r.params.end() || it->first != id) {
     if (!create) return nullptr;
     Param p;
     p.type = type;
-    return &r.params.emplace(id, p).first->second;
+    return &r.params.emplace(it, id, p)->second;
   }
   if (it->second.type != type) {
     Log::Warning(Format("Animator on '{0}': parameter {1} is of another kind", name(), id));
@@ -78,9 +115,9 @@ Animator::Param* Animator::Find(int id, AnimatorControllerParameterType type, bo
 }
 
 const Animator::Param* Animator::Peek(int id) const {
-  const Runtime& r = Run();
-  auto it = r.params.find(id);
-  return it == r.params.end() ? nullptr : &it->second;
+  Runtime& r = Run();
+  auto it = LowerBound(r.params, id);
+  return it == r.params.end() || it->first != id ? nullptr : &it->second;
 }
 
 void Animator::SetFloat(int id, float value) {
@@ -207,14 +244,16 @@ std::string Animator::CurrentStateName(int layerIndex) const { return GetCurrent
 
 // --- Stepping.
 
-bool Animator::ConditionsHold(const AnimatorTransition& t, const LayerRun& run, int layer) const {
+bool Animator::ConditionsHold(const TransitionKey& t, const LayerRun& run, int layer) const {
   if (t.hasExitTime) {
     const AnimatorState& s = controller_.layers[layer].states[run.state];
     const float normalized = s.length > 0.0f ? run.time / s.length : 1.0f;
     if (normalized < t.exitTime) return false;
   }
-  for (const auto& c : t.conditions) {
-    const Param* p = Peek(StringToHash(c.parameter));
+  const ConditionKey* conditions = Run().conditions.data() + t.firstCondition;
+  for (std::size_t ci = 0; ci < t.conditionCount; ++ci) {
+    const ConditionKey& c = conditions[ci];
+    const Param* p = Peek(c.id);
     if (p == nullptr) return false;
     float value = 0.0f;
     bool flag = false;
@@ -258,21 +297,28 @@ bool Animator::ConditionsHold(const AnimatorTransition& t, const LayerRun& run, 
 }
 
 void Animator::TakeTransitions(int layer) {
-  LayerRun& run = Run().layers[layer];
+  Runtime& r = Run();
+  LayerRun& run = r.layers[layer];
   if (run.state < 0) return;
   const auto& layerData = controller_.layers[layer];
-  const std::string& current = layerData.states[run.state].name;
-  for (const auto& t : layerData.transitions) {
-    if (t.from.empty() ? t.to == current : t.from != current) continue;
-    if (!ConditionsHold(t, run, layer)) continue;
+  const LayerKeys& keys = r.keys[layer];
+  const int current = keys.stateNames[run.state];
+  for (std::size_t ti = 0; ti < keys.transitions.size(); ++ti) {
+    const TransitionKey& k = keys.transitions[ti];
+    if (k.from == kAnyState ? k.to == current : k.from != current) continue;
+    if (!ConditionsHold(k, run, layer)) continue;
+    const AnimatorTransition& t = layerData.transitions[ti];
     const int target = FindState(layer, StringToHash(t.to));
     if (target < 0) {
       Log::Warning(Format("Animator on '{0}': transition to unknown state '{1}'", name(), t.to));
       continue;
     }
-    for (const auto& c : t.conditions) {
-      auto it = Run().params.find(StringToHash(c.parameter));
-      if (it != Run().params.end() && it->second.type == AnimatorControllerParameterType::Trigger) it->second.b = false;
+    for (std::size_t ci = 0; ci < k.conditionCount; ++ci) {
+      const int id = r.conditions[k.firstCondition + ci].id;
+      auto it = LowerBound(r.params, id);
+      if (it != r.params.end() && it->first == id && it->second.type == AnimatorControllerParameterType::Trigger) {
+        it->second.b = false;
+      }
     }
     Enter(layer, target, 0.0f);
     return;  // one transition per layer and step

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <limits>
-#include <map>
+#include <utility>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -109,18 +109,47 @@ class Animator : public Behaviour {
     bool entered = true;  // events at time 0 fire on the first step in a state
     float weight = 0.0f;
   };
+  // Sorted by id: a step's lookups read a few adjacent lines instead of a tree's nodes.
+  using ParamList = std::vector<std::pair<int, Param>>;
+  // A transition's state names and condition parameters as numbers, worked out once per controller.
+  static constexpr int kAnyState = -1;
+  static constexpr int kNoState = -2;
+  struct ConditionKey {
+    int id = 0;  // the parameter's
+    AnimatorCondition::Mode mode = AnimatorCondition::Mode::If;
+    float threshold = 0.0f;
+  };
+  struct TransitionKey {
+    int from = kAnyState;  // the first state of that name, kNoState when no state has it
+    int to = kNoState;
+    bool hasExitTime = false;
+    float exitTime = 1.0f;
+    std::size_t firstCondition = 0;  // into Runtime::conditions
+    std::size_t conditionCount = 0;
+  };
+  struct LayerKeys {
+    std::vector<int> stateNames;  // per state: the first state of the same name
+    std::vector<TransitionKey> transitions;
+  };
   struct Runtime {
     bool ready = false;
-    std::map<int, Param> params;
+    ParamList params;
     std::vector<LayerRun> layers;
+    std::vector<LayerKeys> keys;
+    std::vector<ConditionKey> conditions;
   };
 
-  Runtime& Run() const;
+  Runtime& Run() const {
+    Runtime& r = *runtime_;
+    return r.ready ? r : Prepare(r);
+  }
+  // Values and states from the controller's defaults.
+  Runtime& Prepare(Runtime& r) const;
   Param* Find(int id, AnimatorControllerParameterType type, bool create) const;
   const Param* Peek(int id) const;
   int FindState(int layer, int hash) const;
   void Enter(int layer, int state, float normalizedTime) const;
-  bool ConditionsHold(const AnimatorTransition& t, const LayerRun& run, int layer) const;
+  bool ConditionsHold(const TransitionKey& t, const LayerRun& run, int layer) const;
   void TakeTransitions(int layer);
   void Advance(int layer, float dt);
   // Whether a step of the state's time from `from` to `to` could pass an event (it may say so when none is passed).

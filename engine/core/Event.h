@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/LifeSlot.h"
+
 namespace engine {
 
 struct EmptyHandlerTag {};
@@ -21,6 +23,12 @@ namespace detail {
 template<class T>
 concept HasLifeToken = requires(const T& v) {
   { v.LifeToken() } -> std::convertible_to<std::weak_ptr<const void>>;
+};
+
+// Engine Objects also offer a watch on their life that reads no shared count.
+template<class T>
+concept HasLifeWatch = requires(const T& v) {
+  { v.Watch() } -> std::convertible_to<LifeWatch>;
 };
 
 }  // namespace detail
@@ -62,10 +70,7 @@ class Event {
     e.methodType = &typeid(Method<Owner>);
     e.sameMethod = &SameMethod<Owner>;
     e.call = &CallMember<Owner>;
-    if constexpr (detail::HasLifeToken<Self>) {
-      e.life = owner->LifeToken();
-      e.hasLife = true;
-    }
+    Bind(e, *owner);
     Add(std::move(e));
   }
 
@@ -94,10 +99,7 @@ class Event {
     e.methodType = &typeid(ViewMethod<Owner>);
     e.sameMethod = &SameView<Owner>;
     e.call = &CallView<Owner>;
-    if constexpr (detail::HasLifeToken<Self>) {
-      e.life = owner->LifeToken();
-      e.hasLife = true;
-    }
+    Bind(e, *owner);
     Add(std::move(e));
   }
 
@@ -139,9 +141,9 @@ class Event {
     }
     // Only the snapshot is touched from here: a subscriber may destroy this event.
     for (const Entry& e : *snapshot) {
-      if (e.hasLife && e.life.expired()) continue;
+      if (e.Expired()) continue;
       if (e.call != nullptr) {
-        e.call(e.owner, e.method.get(), args...);
+        e.call(e.owner, e.methodRaw, args...);
       } else {
         e.fn(args...);
       }
@@ -152,7 +154,7 @@ class Event {
   int Count() const {
     if (!entries_) return 0;
     return static_cast<int>(std::count_if(entries_->begin(), entries_->end(),
-                                          [](const Entry& e) { return !(e.hasLife && e.life.expired()); }));
+                                          [](const Entry& e) { return !e.Expired(); }));
   }
   // Removes every entry, the empty handler included.
   void Clear() { entries_.reset(); }
@@ -160,20 +162,39 @@ class Event {
  private:
   enum class Kind { Empty, Member, Token };
 
+  // What a raise reads of every entry comes first, so that a raise over many subscribers reads about one line
+  // for each.
   struct Entry {
-    Kind kind = Kind::Empty;
+    void (*call)(const void* owner, const void* method, const Args&... args) = nullptr;
     const void* owner = nullptr;
+    const void* methodRaw = nullptr;
+    LifeWatch watch;
+    bool hasWatch = false;
+    bool hasLife = false;
+    Kind kind = Kind::Empty;
+    int token = 0;
+    std::weak_ptr<const void> life;
     std::shared_ptr<const void> method;
     const std::type_info* methodType = nullptr;
     bool (*sameMethod)(const void*, const void*) = nullptr;
-    // A member subscription calls straight through, handing the raise's arguments down as they are.
-    void (*call)(const void* owner, const void* method, const Args&... args) = nullptr;
-    int token = 0;
     Handler fn;
-    std::weak_ptr<const void> life;
-    bool hasLife = false;
+
+    bool Expired() const { return hasWatch ? watch.expired() : hasLife && life.expired(); }
   };
   using List = std::vector<Entry>;
+
+  // A member subscription ends with its owner: an engine Object is watched through its life slot.
+  template<class Self>
+  static void Bind(Entry& e, const Self& owner) {
+    e.methodRaw = e.method.get();
+    if constexpr (detail::HasLifeWatch<Self>) {
+      e.watch = owner.Watch();
+      e.hasWatch = true;
+    } else if constexpr (detail::HasLifeToken<Self>) {
+      e.life = owner.LifeToken();
+      e.hasLife = true;
+    }
+  }
 
   template<class Owner>
   static void CallMember(const void* owner, const void* method, const Args&... args) {
@@ -198,7 +219,7 @@ class Event {
   }
 
   static bool HasExpired(const List& list) {
-    return std::any_of(list.begin(), list.end(), [](const Entry& e) { return e.hasLife && e.life.expired(); });
+    return std::any_of(list.begin(), list.end(), [](const Entry& e) { return e.Expired(); });
   }
 
   int Subscribe(std::weak_ptr<const void> life, bool hasLife, Handler fn) {
@@ -231,7 +252,7 @@ class Event {
     if (entries_) {
       list->reserve(entries_->size() + 1);
       for (const Entry& e : *entries_) {
-        if (!(e.hasLife && e.life.expired())) list->push_back(e);
+        if (!e.Expired()) list->push_back(e);
       }
     }
     return list;

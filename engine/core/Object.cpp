@@ -10,15 +10,27 @@ const TypeInfo& Object::StaticType() {
   return info;
 }
 
-Object::Object() : context_(&Context::Current()), life_(std::make_shared<char>(0)) {
+Object::Object()
+    : context_(&Context::Current()), slot_(detail::TakeLifeSlot(generation_)), life_(std::make_shared<char>(0)) {
   instanceId_ = context_->World().NextInstanceId();
 }
 
 Object::Object(const Object& other)
-    : name_(other.name_), context_(&Context::Current()), life_(std::make_shared<char>(0)) {
+    : name_(other.name_),
+      context_(&Context::Current()),
+      slot_(detail::TakeLifeSlot(generation_)),
+      life_(std::make_shared<char>(0)) {
   instanceId_ = context_->World().NextInstanceId();
 }
 
-Object::~Object() = default;
+Object::~Object() { Kill(); }
+
+void Object::Kill() {
+  if (slot_ != nullptr) {
+    detail::ReleaseLifeSlot(slot_);
+    slot_ = nullptr;
+  }
+  life_.reset();
+}
 
 }  // namespace engine

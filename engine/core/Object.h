@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "engine/core/LifeSlot.h"
 #include "engine/core/TypeInfo.h"
 
 namespace engine {
@@ -35,7 +37,9 @@ class Object {
 
   // Expires when the object is destroyed; Refs and event subscriptions watch it.
   std::weak_ptr<const void> LifeToken() const { return life_; }
-  bool IsAlive() const { return life_ != nullptr; }
+  // The same life, watched without touching a shared count: what Refs hold.
+  LifeWatch Watch() const { return slot_ != nullptr ? LifeWatch(slot_, generation_) : LifeWatch(); }
+  bool IsAlive() const { return slot_ != nullptr; }
 
   // The Context the object was made in.
   Context& OwnerContext() const { return *context_; }
@@ -50,11 +54,13 @@ class Object {
 
  private:
   friend class detail_ObjectAccess;
-  void Kill() { life_.reset(); }
+  void Kill();
 
   std::string name_;
   int instanceId_ = 0;
   Context* context_ = nullptr;
+  std::uint64_t generation_ = 0;  // before slot_: the slot's constructor writes it
+  detail::LifeSlot* slot_ = nullptr;
   std::shared_ptr<const void> life_;
 };
 

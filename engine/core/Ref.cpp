@@ -23,71 +23,33 @@ std::string DemangledName(const std::type_info& type) {
 
 }  // namespace detail
 
-namespace {
-thread_local CloneSession* activeSession = nullptr;
-}
+namespace detail {
+thread_local constinit CloneSession* activeCloneSession = nullptr;
+}  // namespace detail
 
 RefBase::RefBase(Object* obj, void* ptr) : obj_(obj), ptr_(ptr) {
   if (obj_ != nullptr) {
-    life_ = obj_->LifeToken();
+    life_ = obj_->Watch();
     type_ = &obj_->GetType();
   }
 }
 
-RefBase::RefBase(const RefBase& o) : life_(o.life_), obj_(o.obj_), ptr_(o.ptr_), type_(o.type_) { Track(); }
-
-RefBase::RefBase(RefBase&& o) noexcept
-    : life_(std::move(o.life_)), obj_(o.obj_), ptr_(o.ptr_), type_(o.type_) {
-  o.obj_ = nullptr;
-  o.ptr_ = nullptr;
-  o.type_ = nullptr;
-  if (activeSession != nullptr) {
-    o.Untrack();
-    Track();
-  }
-}
-
-RefBase& RefBase::operator=(const RefBase& o) {
-  if (this != &o) {
-    life_ = o.life_;
-    obj_ = o.obj_;
-    ptr_ = o.ptr_;
-    type_ = o.type_;
-    Track();
-  }
-  return *this;
-}
-
-RefBase& RefBase::operator=(RefBase&& o) noexcept {
-  if (this != &o) {
-    life_ = std::move(o.life_);
-    obj_ = o.obj_;
-    ptr_ = o.ptr_;
-    type_ = o.type_;
-    o.obj_ = nullptr;
-    o.ptr_ = nullptr;
-    o.type_ = nullptr;
-    if (activeSession != nullptr) {
-      o.Untrack();
-      Track();
-    }
-  }
-  return *this;
-}
-
-RefBase::~RefBase() { Untrack(); }
-
 void RefBase::Track() {
-  if (activeSession == nullptr) return;
+  if (detail::activeCloneSession == nullptr) return;
   if (obj_ != nullptr) {
-    activeSession->Track(this);
+    detail::activeCloneSession->Track(this);
   } else {
-    activeSession->Untrack(this);
+    detail::activeCloneSession->Untrack(this);
   }
 }
 
 void RefBase::Untrack() {
-  if (activeSession != nullptr) activeSession->Untrack(this);
+  if (detail::activeCloneSession != nullptr) detail::activeCloneSession->Untrack(this);
+}
+
+void RefBase::Moved(RefBase& from) {
+  from.Untrack();
+  Track();
 }
 
 void RefBase::Repoint(Object* to) {
@@ -95,7 +57,7 @@ void RefBase::Repoint(Object* to) {
   const auto offset = reinterpret_cast<std::uintptr_t>(ptr_) - reinterpret_cast<std::uintptr_t>(obj_);
   ptr_ = reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(to) + offset);
   obj_ = to;
-  life_ = to->LifeToken();
+  life_ = to->Watch();
   type_ = &to->GetType();
 }
 
@@ -108,16 +70,16 @@ void RefBase::ThrowMissing(const std::string& staticName) const {
       Format("The object of type '{0}' has been destroyed but you are still trying to access it.", typeName));
 }
 
-CloneSession::CloneSession() : previous_(activeSession) { activeSession = this; }
+CloneSession::CloneSession() : previous_(detail::activeCloneSession) { detail::activeCloneSession = this; }
 
 CloneSession::~CloneSession() {
-  if (!finished_) activeSession = previous_;
+  if (!finished_) detail::activeCloneSession = previous_;
 }
 
 void CloneSession::Finish() {
   if (finished_) return;
   // Stop noting first: re-pointing copies nothing, but the set must not change while it is walked.
-  activeSession = previous_;
+  detail::activeCloneSession = previous_;
   finished_ = true;
   std::vector<RefBase*> refs(tracked_.begin(), tracked_.end());
   tracked_.clear();
@@ -126,6 +88,6 @@ void CloneSession::Finish() {
   }
 }
 
-CloneSession* CloneSession::Active() { return activeSession; }
+CloneSession* CloneSession::Active() { return detail::activeCloneSession; }
 
 }  // namespace engine

@@ -37,27 +37,66 @@ std::string StaticNameOf() {
 
 }  // namespace detail
 
+class CloneSession;
+
+namespace detail {
+// The clone session of this thread, if one is noting Refs.
+extern thread_local constinit CloneSession* activeCloneSession;
+}  // namespace detail
+
 // The untyped part of every Ref: which object, whether it lives, and clone re-pointing.
 class RefBase {
  public:
   // Alive: bound to an object that has not been destroyed.
-  bool IsAlive() const { return obj_ != nullptr && !life_.expired(); }
+  bool IsAlive() const { return !life_.expired(); }
   bool IsNull() const { return obj_ == nullptr; }
   // The object as an engine Object, or null when dead or null.
   Object* TryGetObject() const { return IsAlive() ? obj_ : nullptr; }
   // Same object (both null counts as the same).
-  bool SameAs(const RefBase& o) const { return !life_.owner_before(o.life_) && !o.life_.owner_before(life_); }
-  bool Before(const RefBase& o) const { return life_.owner_before(o.life_); }
+  bool SameAs(const RefBase& o) const { return life_.SameAs(o.life_); }
+  bool Before(const RefBase& o) const { return life_.Before(o.life_); }
   std::size_t Hash() const { return std::hash<const void*>()(obj_); }
 
  protected:
   RefBase() = default;
   RefBase(Object* obj, void* ptr);
-  RefBase(const RefBase& o);
-  RefBase(RefBase&& o) noexcept;
-  RefBase& operator=(const RefBase& o);
-  RefBase& operator=(RefBase&& o) noexcept;
-  ~RefBase();
+  RefBase(const RefBase& o) : life_(o.life_), obj_(o.obj_), ptr_(o.ptr_), type_(o.type_) {
+    if (detail::activeCloneSession != nullptr) Track();
+  }
+  RefBase(RefBase&& o) noexcept : life_(o.life_), obj_(o.obj_), ptr_(o.ptr_), type_(o.type_) {
+    o.life_ = LifeWatch();
+    o.obj_ = nullptr;
+    o.ptr_ = nullptr;
+    o.type_ = nullptr;
+    if (detail::activeCloneSession != nullptr) Moved(o);
+  }
+  RefBase& operator=(const RefBase& o) {
+    if (this != &o) {
+      life_ = o.life_;
+      obj_ = o.obj_;
+      ptr_ = o.ptr_;
+      type_ = o.type_;
+      if (detail::activeCloneSession != nullptr) Track();
+    }
+    return *this;
+  }
+  RefBase& operator=(RefBase&& o) noexcept {
+    if (this != &o) {
+      life_ = o.life_;
+      obj_ = o.obj_;
+      ptr_ = o.ptr_;
+      type_ = o.type_;
+      o.life_ = LifeWatch();
+      o.obj_ = nullptr;
+      o.ptr_ = nullptr;
+      o.type_ = nullptr;
+      if (detail::activeCloneSession != nullptr) Moved(o);
+    }
+    return *this;
+  }
+  ~RefBase() {
+    if (detail::activeCloneSession != nullptr) Untrack();
+  }
 
   [[noreturn]] void ThrowMissing(const std::string& staticName) const;
   void* RawPtr() const { return ptr_; }
@@ -67,10 +106,11 @@ class RefBase {
   friend class CloneSession;
   void Track();
   void Untrack();
+  void Moved(RefBase& from);
   // Clone fix-up: point at `to`, the copy's counterpart of the current target.
   void Repoint(Object* to);
 
-  std::weak_ptr<const void> life_;
+  LifeWatch life_;
   Object* obj_ = nullptr;
   void* ptr_ = nullptr;
   const TypeInfo* type_ = nullptr;

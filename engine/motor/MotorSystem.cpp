@@ -28,7 +28,7 @@ MotorSystem::~MotorSystem() { ctx_->Hooks().Remove("motor.step"); }
 MotorSystem& MotorSystem::Current() { return gMotors.Get(); }
 
 void MotorSystem::Add(ICharacterMotor& motor, Behaviour& owner) {
-  motors_.push_back({&motor, &owner, owner.LifeToken()});
+  motors_.push_back({&motor, &owner, owner.Watch()});
 }
 
 void MotorSystem::Remove(const ICharacterMotor& motor) {

@@ -28,12 +28,12 @@ class MotorSystem {
   void Step(float deltaTime);
 
  private:
-  // Raw pointers and the life token, not Refs: a Ref copied while an object is being cloned (as when this list
+  // Raw pointers and a life watch, not Refs: a Ref copied while an object is being cloned (as when this list
   // grows during Instantiate) would be re-pointed at the copy.
   struct Entry {
     ICharacterMotor* motor;
     Behaviour* owner;
-    std::weak_ptr<const void> life;
+    LifeWatch life;
   };
   Context* ctx_;
   std::vector<Entry> motors_;

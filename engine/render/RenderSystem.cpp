@@ -47,7 +47,8 @@ void RenderSystem::StepParticles() {
   SnapshotBuffer<Ref<ParticleSystem>>::Lease snapshot(particleSnapshot_, particles_);
   for (const auto& ref : *snapshot) {
     ParticleSystem* p = ref.TryGet();
-    if (p == nullptr || !p->isActiveAndEnabled()) continue;
+    // A finished or paused system's step does nothing: its own state says so before its object is read.
+    if (p == nullptr || p->isStopped() || p->isPaused() || !p->isActiveAndEnabled()) continue;
     const float dt = p->main().useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime();
     Guard([&] { p->Simulate(dt); });
   }

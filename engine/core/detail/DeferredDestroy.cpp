@@ -29,7 +29,7 @@ void DeferredDestroy::Request(Object& obj, float delay) {
   }
   const TimeState& t = ctx_.TimeValues();
   const double now = t.inFixedStep ? t.fixedTime : t.time;
-  pending_.push_back({&obj, obj.LifeToken(), now + std::max(0.0f, delay)});
+  pending_.push_back({&obj, obj.Watch(), now + std::max(0.0f, delay)});
 }
 
 void DeferredDestroy::Process() {

@@ -31,7 +31,7 @@ class DeferredDestroy {
  private:
   struct Pending {
     Object* obj;
-    std::weak_ptr<const void> life;
+    LifeWatch life;
     double due;
   };
 

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <unordered_set>
+#include <vector>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Destroy.h"
@@ -107,6 +108,25 @@ TEST_F(RefTest, IdentityHashAndOrderSurviveDeath) {
   EXPECT_EQ(map.at(deadA), 1);
   EXPECT_EQ(set.count(deadA), 1u);
   EXPECT_FALSE(Ref<GameObject>() == deadA);
+}
+
+TEST_F(RefTest, StaysDeadWhileItsLifeIsReusedByNewObjects) {
+  auto a = GameObject::Create("a");
+  Ref<GameObject> deadA = a;
+  Ref<Transform> deadT = &a->transform();
+  DestroyImmediate(a);
+  Step();
+  std::vector<Ref<GameObject>> made;
+  for (int i = 0; i < 64; ++i) {
+    made.push_back(GameObject::Create("n"));
+    EXPECT_FALSE(deadA);
+    EXPECT_FALSE(deadT);
+    EXPECT_FALSE(made.back() == deadA);
+    EXPECT_TRUE(made.back());
+  }
+  for (auto& r : made) DestroyImmediate(r);
+  Step();
+  for (auto& r : made) EXPECT_FALSE(r);
 }
 
 TEST_F(RefTest, GetComponentFamilies) {
