@@ -16,7 +16,7 @@
 // - BM_Spawn/projectiles: each iteration fires that many rifle bullets from the bullet template, steps, ends them and
 //   steps until they are gone; against /0 it gives the cost of one projectile's whole life cycle.
 // - BM_Paired: the arena and its floor at 8 and 32 characters taking turns in short blocks, for ratios that the
-//   shared machine's changes of pace between runs leave alone.
+//   shared machine's changes of pace between runs leave alone (sharing the caches, they run higher than apart).
 // After the runs a table sets each arena figure beside its floor (medians when repeated).
 
 #include <benchmark/benchmark.h>
@@ -491,7 +491,8 @@ void BM_Floor(benchmark::State& state) {
 // different moments compare badly. Here the arena and its floor at 8 and at 32 characters (200 projectiles) take
 // turns in short blocks of steps; each round of four blocks gives one ratio at 8 characters and one ratio of the
 // per-character slopes, and the medians over the rounds are reported. A block starts after two untimed steps, so
-// that the world it follows leaves no cold caches in its figure.
+// that the world it follows leaves fewer cold caches in its figure; the four worlds still share the caches, which
+// costs the arena, whose working set is the larger, more than the floor.
 class PairedClock {
  public:
   template<class F>
@@ -627,8 +628,12 @@ class SummaryReporter final : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       if (run.error_occurred) continue;
-      if (run.run_name.function_name == "BM_Paired" && run.run_type != Run::RT_Aggregate) {
-        for (const auto& [name, counter] : run.counters) paired_[name] = counter.value;
+      // Each run of the turns already reports medians; when repeated, the median of those.
+      if (run.run_name.function_name == "BM_Paired") {
+        const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+        if (median || run.run_type != Run::RT_Aggregate) {
+          for (const auto& [name, counter] : run.counters) paired_[name] = counter.value;
+        }
         continue;
       }
       const std::string key = run.run_name.function_name + "/" + run.run_name.args;
