@@ -923,26 +923,26 @@ void PhysicsWorldImpl::JointWoken(JointState& j) {
   jointsWoken_ = true;
 }
 
-void PhysicsWorldImpl::RefreshParkedBodies() {
-  if (!bodiesWoken_) return;
-  bodiesWoken_ = false;
-  for (std::size_t i = 0; i < bodies_.size(); ++i) {
-    BodyState& b = *bodies_[i];
-    bodyParked_[i] = b.parked ? 1 : 0;
-    // Back in play: its moves are no news to the body.
-    if (!b.parked) b.Watch(nullptr);
+namespace {
+
+// The parked flags beside the records, read again after one of them woke; back in play, a record's moves are no
+// news to it.
+template<class State>
+void RefreshParked(bool& woken, const std::vector<State*>& records, std::vector<std::uint8_t>& parked) {
+  if (!woken) return;
+  woken = false;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    State& r = *records[i];
+    parked[i] = r.parked ? 1 : 0;
+    if (!r.parked) r.Watch(nullptr);
   }
 }
 
-void PhysicsWorldImpl::RefreshParkedJoints() {
-  if (!jointsWoken_) return;
-  jointsWoken_ = false;
-  for (std::size_t i = 0; i < joints_.size(); ++i) {
-    JointState& j = *joints_[i];
-    jointParked_[i] = j.parked ? 1 : 0;
-    if (!j.parked) j.Watch(nullptr);
-  }
-}
+}  // namespace
+
+void PhysicsWorldImpl::RefreshParkedBodies() { RefreshParked(bodiesWoken_, bodies_, bodyParked_); }
+
+void PhysicsWorldImpl::RefreshParkedJoints() { RefreshParked(jointsWoken_, joints_, jointParked_); }
 
 void PhysicsWorldImpl::SyncBodies() {
   RefreshParkedBodies();
